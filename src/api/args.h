@@ -1,0 +1,67 @@
+#pragma once
+
+#include "../store/errors.h"
+#include "../store/json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sorvint {
+
+// Reads a command's positional arguments; a missing or ill-typed one is a clear refusal.
+class Args {
+  public:
+    Args(std::string command, const Json& list) : command_(std::move(command)), list_(list) {}
+
+    size_t size() const { return list_.size(); }
+    bool has(size_t i) const { return i < list_.size() && !list_[i].is_null(); }
+
+    const Json& value(size_t i, const char* name) const {
+        if (i >= list_.size())
+            refuse(std::string("missing argument ") + name);
+        return list_[i];
+    }
+    std::string text(size_t i, const char* name) const {
+        const Json& v = value(i, name);
+        if (!v.is_string())
+            refuse(std::string(name) + " must be a text");
+        return v.get<std::string>();
+    }
+    const Json& object(size_t i, const char* name) const {
+        const Json& v = value(i, name);
+        if (!v.is_object())
+            refuse(std::string(name) + " must be an object");
+        return v;
+    }
+    const Json& array(size_t i, const char* name) const {
+        const Json& v = value(i, name);
+        if (!v.is_array())
+            refuse(std::string(name) + " must be a list");
+        return v;
+    }
+    double number(size_t i, const char* name) const {
+        const Json& v = value(i, name);
+        if (!v.is_number())
+            refuse(std::string(name) + " must be a number");
+        return v.get<double>();
+    }
+    // A record key: any number (a key that is not a whole number simply finds nothing).
+    std::int64_t key(size_t i, const char* name) const {
+        const Json& v = value(i, name);
+        if (!v.is_number())
+            refuse(std::string(name) + " must be a number");
+        if (v.is_number_float()) {
+            double d = v.get<double>();
+            return d == static_cast<double>(static_cast<std::int64_t>(d)) ? static_cast<std::int64_t>(d) : 0;
+        }
+        return v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? 0 : v.get<std::int64_t>();
+    }
+
+    [[noreturn]] void refuse(const std::string& what) const { throw RefusedError(command_ + ": " + what); }
+
+  private:
+    std::string command_;
+    const Json& list_;
+};
+
+} // namespace sorvint

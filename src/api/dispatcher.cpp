@@ -1,0 +1,62 @@
+#include "dispatcher.h"
+
+#include <iostream>
+
+namespace sorvint {
+
+Dispatcher::Dispatcher(Engine& engine) : engine_(engine) {}
+
+void Dispatcher::add(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+
+std::vector<std::string> Dispatcher::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, h] : handlers_)
+        out.push_back(name);
+    return out;
+}
+
+Json Dispatcher::invoke(const std::string& name, const Json& args) {
+    auto it = handlers_.find(name);
+    if (it == handlers_.end())
+        throw RefusedError("Unknown command: " + name);
+    if (!args.is_array())
+        throw RefusedError(name + ": arguments must be a list");
+    Args reader(name, args);
+    return engine_.locked([&] {
+        try {
+            return it->second(engine_, reader);
+        } catch (const Json::type_error& e) {
+            throw RefusedError(name + ": an argument or record field has the wrong type (" + e.what() + ")");
+        } catch (const Json::out_of_range& e) {
+            throw RefusedError(name + ": a required field is missing (" + e.what() + ")");
+        }
+    });
+}
+
+Dispatcher::Answer Dispatcher::invokeWire(std::string_view request) {
+    auto answer = [](int status, Json body) {
+        return Answer{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+    };
+    Json req = Json::parse(request.begin(), request.end(), nullptr, false);
+    if (req.is_discarded() || !req.is_object())
+        return answer(400, {{"error", "The request is not a JSON object"}});
+    auto cmd = req.find("command");
+    if (cmd == req.end() || !cmd->is_string())
+        return answer(400, {{"error", "The request names no command"}});
+    auto args = req.find("args");
+    const Json noArgs = Json::array();
+    try {
+        Json result = invoke(cmd->get<std::string>(), args == req.end() || args->is_null() ? noArgs : *args);
+        return answer(200, {{"result", std::move(result)}});
+    } catch (const RefusedError& e) {
+        return answer(400, {{"error", e.what()}});
+    } catch (const StoreError& e) {
+        std::cerr << "Store failure in " << cmd->get<std::string>() << ": " << e.what() << "\n";
+        return answer(500, {{"error", e.what()}});
+    } catch (const std::exception& e) {
+        std::cerr << "Failure in " << cmd->get<std::string>() << ": " << e.what() << "\n";
+        return answer(500, {{"error", std::string("Internal error: ") + e.what()}});
+    }
+}
+
+} // namespace sorvint

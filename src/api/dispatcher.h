@@ -1,0 +1,45 @@
+#pragma once
+
+#include "args.h"
+#include "engine.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvint {
+
+using Handler = std::function<Json(Engine&, const Args&)>;
+
+// The one door: every operation a page may call, by name, with positional arguments.
+class Dispatcher {
+  public:
+    explicit Dispatcher(Engine& engine);
+
+    void add(const std::string& name, Handler handler);
+    bool has(const std::string& name) const { return handlers_.count(name) > 0; }
+    std::vector<std::string> names() const;
+
+    // Runs a command; throws RefusedError for a refused request, StoreError for a store failure.
+    Json invoke(const std::string& name, const Json& args);
+
+    struct Answer {
+        int status; // 200, 4xx refused, 5xx store failure
+        std::string body;
+    };
+    // The wire form: {"command": name, "args": [...]} in, {"result": ...} or {"error": "..."} out.
+    Answer invokeWire(std::string_view request);
+
+    Engine& engine() { return engine_; }
+
+  private:
+    Engine& engine_;
+    std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+// Registers every command of every subsystem.
+void registerAllCommands(Dispatcher& d);
+
+} // namespace sorvint

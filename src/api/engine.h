@@ -1,0 +1,39 @@
+#pragma once
+
+#include "../store/record_store.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sorvint {
+
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+// What every command works on: the open record store and the clock. The clock is passed into the
+// rules, never read inside them, so tests can stand on any day.
+class Engine {
+  public:
+    // Opens <dataDir>/SorvintSchoolDB.sqlite, creating the folder when needed.
+    explicit Engine(const std::string& dataDir, Clock clock = {});
+
+    RecordStore& store() { return *store_; }
+    std::chrono::system_clock::time_point now() const { return clock_(); }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Commands run one at a time, in the order they arrive.
+    template <typename F> decltype(auto) locked(F&& fn) {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        return fn();
+    }
+
+  private:
+    std::string dataDir_;
+    Clock clock_;
+    std::unique_ptr<RecordStore> store_;
+    std::recursive_mutex mutex_;
+};
+
+} // namespace sorvint

@@ -1,0 +1,145 @@
+#include "../store/accessors.h"
+#include "dispatcher.h"
+
+namespace sorvint {
+
+namespace {
+
+// The typed accessors that are one generic operation on one store.
+enum class Kind { Save, Get, Delete, GetAll, ByIndex };
+struct Accessor {
+    const char* name;
+    Kind kind;
+    const char* store;
+    const char* index = nullptr;
+};
+
+const Accessor kAccessors[] = {
+    {"saveStudent", Kind::Save, "students"},
+    {"getStudent", Kind::Get, "students"},
+    {"deleteStudent", Kind::Delete, "students"},
+    {"getAllStudents", Kind::GetAll, "students"},
+    {"getStudentsByClass", Kind::ByIndex, "students", "by_class"},
+    {"saveClass", Kind::Save, "classes"},
+    {"getAllClasses", Kind::GetAll, "classes"},
+    {"getClass", Kind::Get, "classes"},
+    {"deleteClass", Kind::Delete, "classes"},
+    {"saveSubject", Kind::Save, "subjects"},
+    {"getSubjectsByClass", Kind::ByIndex, "subjects", "by_class"},
+    {"getAllSubjects", Kind::GetAll, "subjects"},
+    {"deleteSubject", Kind::Delete, "subjects"},
+    {"saveMark", Kind::Save, "marks"},
+    {"getMarksByClass", Kind::ByIndex, "marks", "by_class"},
+    {"getMarksByStudent", Kind::ByIndex, "marks", "by_student"},
+    {"saveOtherActivity", Kind::Save, "otherActivities"},
+    {"getOtherActivitiesByClass", Kind::ByIndex, "otherActivities", "by_class"},
+    {"saveOASubject", Kind::Save, "oaSubjects"},
+    {"getOASubjectsByClass", Kind::ByIndex, "oaSubjects", "by_class"},
+    {"deleteOASubject", Kind::Delete, "oaSubjects"},
+    {"getAllOASubjects", Kind::GetAll, "oaSubjects"},
+    {"saveWorkingDay", Kind::Save, "workingDays"},
+    {"getWorkingDaysByClass", Kind::ByIndex, "workingDays", "by_class"},
+    {"getWorkingDaysByStudent", Kind::ByIndex, "workingDays", "by_student"},
+    {"saveFee", Kind::Save, "fees"},
+    {"getFeeByClass", Kind::ByIndex, "fees", "by_class"},
+    {"getAllFees", Kind::GetAll, "fees"},
+    {"savePayment", Kind::Save, "feePayments"},
+    {"getPaymentsByStudent", Kind::ByIndex, "feePayments", "by_student"},
+    {"getAllPayments", Kind::GetAll, "feePayments"},
+    {"saveTransportRoute", Kind::Save, "transportRoutes"},
+    {"getAllTransportRoutes", Kind::GetAll, "transportRoutes"},
+    {"deleteTransportRoute", Kind::Delete, "transportRoutes"},
+    {"saveStudentTransportRecord", Kind::Save, "studentTransport"},
+    {"getAllStudentTransport", Kind::GetAll, "studentTransport"},
+    {"getStudentTransportByStudent", Kind::ByIndex, "studentTransport", "by_student"},
+    {"getStudentTransportByRoute", Kind::ByIndex, "studentTransport", "by_route"},
+    {"deleteStudentTransportRecord", Kind::Delete, "studentTransport"},
+    {"saveTransportPayment", Kind::Save, "transportPayments"},
+    {"getAllTransportPayments", Kind::GetAll, "transportPayments"},
+    {"getTransportPaymentsByStudent", Kind::ByIndex, "transportPayments", "by_student"},
+    {"deleteTransportPayment", Kind::Delete, "transportPayments"},
+    {"deletePromotionHistory", Kind::Delete, "promotionHistory"},
+};
+
+Json orNull(std::optional<Json> v) { return v ? std::move(*v) : Json(nullptr); }
+
+Handler accessorHandler(const Accessor& a) {
+    const std::string store = a.store;
+    switch (a.kind) {
+    case Kind::Save:
+        return [store](Engine& e, const Args& args) {
+            return Json(saveRecord(e.store(), store, args.object(0, "data")));
+        };
+    case Kind::Get:
+        return [store](Engine& e, const Args& args) { return orNull(e.store().get(store, args.key(0, "id"))); };
+    case Kind::Delete:
+        return [store](Engine& e, const Args& args) {
+            e.store().remove(store, args.key(0, "id"));
+            return Json(nullptr);
+        };
+    case Kind::GetAll:
+        return [store](Engine& e, const Args&) { return e.store().getAll(store); };
+    case Kind::ByIndex:
+        break;
+    }
+    const std::string index = a.index;
+    return [store, index](Engine& e, const Args& args) {
+        return e.store().getByIndex(store, index, args.value(0, "value"));
+    };
+}
+
+} // namespace
+
+void registerStoreCommands(Dispatcher& d) {
+    // Generic operations by store name.
+    d.add("dbAdd", [](Engine& e, const Args& a) { return Json(e.store().add(a.text(0, "store"), a.object(1, "data"))); });
+    d.add("dbPut", [](Engine& e, const Args& a) { return Json(e.store().put(a.text(0, "store"), a.object(1, "data"))); });
+    d.add("dbGet", [](Engine& e, const Args& a) { return orNull(e.store().get(a.text(0, "store"), a.key(1, "id"))); });
+    d.add("dbDelete", [](Engine& e, const Args& a) {
+        e.store().remove(a.text(0, "store"), a.key(1, "id"));
+        return Json(nullptr);
+    });
+    d.add("dbGetAll", [](Engine& e, const Args& a) { return e.store().getAll(a.text(0, "store")); });
+    d.add("dbGetByIndex", [](Engine& e, const Args& a) {
+        return e.store().getByIndex(a.text(0, "store"), a.text(1, "idx"), a.value(2, "val"));
+    });
+    d.add("dbClear", [](Engine& e, const Args& a) {
+        e.store().clear(a.text(0, "store"));
+        return Json(nullptr);
+    });
+
+    for (const auto& a : kAccessors)
+        d.add(a.name, accessorHandler(a));
+
+    d.add("saveSchoolInfo", [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
+    d.add("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
+    d.add("nextReceiptNo", [](Engine& e, const Args&) { return Json(nextReceiptNo(e.store())); });
+    d.add("savePromotionHistory",
+          [](Engine& e, const Args& a) { return Json(savePromotionHistory(e.store(), a.object(0, "entry"))); });
+    d.add("getAllPromotionHistory", [](Engine& e, const Args&) { return getAllPromotionHistory(e.store()); });
+    d.add("clearAllPromotionHistory", [](Engine& e, const Args&) {
+        e.store().clear("promotionHistory");
+        return Json(nullptr);
+    });
+    // The page hands over the text earlier versions kept; the answer says whether to remove it.
+    d.add("migratePromotionHistory",
+          [](Engine& e, const Args& a) { return Json(migratePromotionHistory(e.store(), a.text(0, "text"))); });
+    d.add("deleteClassCascade", [](Engine& e, const Args& a) {
+        deleteClassCascade(e.store(), a.key(0, "classId"));
+        return Json(nullptr);
+    });
+    d.add("deleteStudentCascade", [](Engine& e, const Args& a) {
+        deleteStudentCascade(e.store(), a.key(0, "studentId"));
+        return Json(nullptr);
+    });
+    // dbReady on the page side: answers once the store is open, with its schema version.
+    d.add("storeInfo", [](Engine& e, const Args&) {
+        Json stores = Json::array();
+        for (const auto& s : storeSchema())
+            stores.push_back(s.name);
+        (void)e;
+        return Json{{"name", "SorvintSchoolDB"}, {"version", kSchemaVersion}, {"stores", stores}};
+    });
+}
+
+} // namespace sorvint

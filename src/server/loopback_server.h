@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../api/dispatcher.h"
+
+#include <memory>
+#include <string>
+
+namespace sorvint {
+
+// The browser mode: pages, photo addresses and the door over HTTP on 127.0.0.1 only. Every request
+// must carry the token (cookie or X-Sorvint-Token header) and name this server as its Host.
+class LoopbackServer {
+  public:
+    LoopbackServer(Dispatcher& dispatcher, std::string token);
+    ~LoopbackServer();
+
+    // Binds 127.0.0.1:port (0: any free port); returns the bound port, or -1 when it cannot bind.
+    int bind(int port);
+    void listen(); // blocks until stop()
+    void stop();
+
+    std::string address() const; // http://127.0.0.1:<port>/?token=<token>
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+std::string randomToken();
+
+} // namespace sorvint

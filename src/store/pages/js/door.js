@@ -1,0 +1,77 @@
+// The one door to the engine: invoke(name, args) resolves to the command's result or rejects with an
+// Error whose message can be shown. Inside the desktop host it travels over the web channel; in an
+// ordinary browser it is a POST to the loopback server.
+(function () {
+  'use strict';
+
+  function inHost() {
+    return typeof window.qt !== 'undefined' && window.qt && window.qt.webChannelTransport;
+  }
+
+  let hostBridge = null;
+  function bridge() {
+    if (!hostBridge) {
+      hostBridge = new Promise(function (resolve, reject) {
+        if (typeof window.QWebChannel !== 'function') {
+          reject(new Error('The host bridge script is missing'));
+          return;
+        }
+        new window.QWebChannel(window.qt.webChannelTransport, function (channel) {
+          resolve(channel.objects.sorvint);
+        });
+      });
+    }
+    return hostBridge;
+  }
+
+  function answerOf(text) {
+    let answer;
+    try {
+      answer = JSON.parse(text);
+    } catch (e) {
+      throw new Error('The engine gave an answer that is not JSON');
+    }
+    if (answer && Object.prototype.hasOwnProperty.call(answer, 'error')) {
+      throw new Error(String(answer.error));
+    }
+    return answer && answer.result !== undefined ? answer.result : null;
+  }
+
+  function invoke(name, args) {
+    const request = JSON.stringify({ command: name, args: args || [] });
+    if (inHost()) {
+      return bridge().then(function (b) {
+        return new Promise(function (resolve, reject) {
+          b.invoke(request, function (text) {
+            try {
+              resolve(answerOf(text));
+            } catch (e) {
+              reject(e);
+            }
+          });
+        });
+      });
+    }
+    return fetch('api/invoke', {
+      method: 'POST',
+      credentials: 'same-origin',
+      headers: { 'Content-Type': 'application/json' },
+      body: request,
+    }).then(
+      function (response) {
+        return response.text().then(function (text) {
+          if (!text) throw new Error('The engine gave no answer (HTTP ' + response.status + ')');
+          return answerOf(text);
+        });
+      },
+      function () {
+        throw new Error('The program cannot be reached. Is it still running?');
+      },
+    );
+  }
+
+  window.invoke = invoke;
+  window.isDesktopHost = function () {
+    return !!inHost();
+  };
+})();

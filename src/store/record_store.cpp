@@ -1,0 +1,320 @@
+#include "record_store.h"
+
+#include "errors.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace sorvint {
+
+namespace {
+
+std::string sqlName(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string indexName(const StoreDef& s, const IndexDef& i) { return s.name + "." + i.name; }
+
+// The key type of an indexed field: numbers and texts are keys, and compare only with their own kind.
+std::string keyTypeExpr(const IndexDef& i) {
+    return "CASE json_type(data,'$." + i.field + "') WHEN 'integer' THEN 'n' WHEN 'real' THEN 'n' WHEN 'text' "
+           "THEN 't' END";
+}
+std::string keyValueExpr(const IndexDef& i) { return "json_extract(data,'$." + i.field + "')"; }
+
+std::uint32_t shortHash(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// SQL function photo_addr(id, photo): the list address of a student's photo, or '' when there is none.
+void photoAddrFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    std::string_view photo = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(argv[1]))) : "";
+    std::string addr = photoAddress(sqlite3_value_int64(argv[0]), photo);
+    sqlite3_result_text(ctx, addr.c_str(), static_cast<int>(addr.size()), SQLITE_TRANSIENT);
+}
+
+Json parseRecord(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+
+} // namespace
+
+std::optional<std::int64_t> recordIdOf(const Json& value) {
+    if (value.is_number_integer()) {
+        auto v = value.is_number_unsigned() ? (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRecordId)
+                                                   ? -1
+                                                   : static_cast<std::int64_t>(value.get<std::uint64_t>()))
+                                            : value.get<std::int64_t>();
+        if (v >= 1 && v <= kMaxRecordId)
+            return v;
+        return std::nullopt;
+    }
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= 1 && d <= static_cast<double>(kMaxRecordId))
+            return static_cast<std::int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::string photoAddress(std::int64_t studentId, std::string_view photo) {
+    if (photo.empty())
+        return {};
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", shortHash(photo));
+    return "photo/" + std::to_string(studentId) + "?v=" + tag;
+}
+
+RecordStore::RecordStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("Record store cannot be opened (" + path + "): " + msg);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_create_function(db_, "photo_addr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                photoAddrFn, nullptr, nullptr);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        upgrade();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+RecordStore::~RecordStore() {
+    if (db_)
+        sqlite3_close(db_);
+}
+
+void RecordStore::exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        throw StoreError("Record store error: " + msg);
+    }
+}
+
+// Adds every declared store and index that the file lacks; never deletes or changes anything.
+void RecordStore::upgrade() {
+    Statement v(db_, "PRAGMA user_version");
+    v.step();
+    const auto version = v.integer(0);
+    if (version > kSchemaVersion)
+        throw StoreError("The record store was written by a newer version of the program (schema " +
+                         std::to_string(version) + ")");
+    if (version == kSchemaVersion)
+        return;
+    transaction([&] {
+        auto exists = [&](const char* type, const std::string& name) {
+            Statement q(db_, "SELECT 1 FROM sqlite_master WHERE type=?1 AND name=?2");
+            q.bind(1, std::string_view(type)).bind(2, name);
+            return q.step();
+        };
+        exec("CREATE TABLE IF NOT EXISTS sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT NULL)");
+        for (const auto& s : storeSchema()) {
+            if (!exists("table", s.name))
+                exec("CREATE TABLE " + sqlName(s.name) + " (id INTEGER PRIMARY KEY, data TEXT NOT NULL)");
+            for (const auto& i : s.indexes)
+                if (!exists("index", indexName(s, i)))
+                    exec("CREATE INDEX " + sqlName(indexName(s, i)) + " ON " + sqlName(s.name) + " (" + keyTypeExpr(i) +
+                         ", " + keyValueExpr(i) + ")");
+        }
+        exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+    });
+}
+
+const StoreDef& RecordStore::requireStore(std::string_view store) const {
+    const StoreDef* def = findStore(store);
+    if (!def)
+        throw RefusedError("Unknown store: " + std::string(store));
+    return *def;
+}
+
+std::int64_t RecordStore::nextId(std::string_view store) {
+    const auto& def = requireStore(store);
+    Statement q(db_, "SELECT max(coalesce((SELECT next FROM sorvint_next_id WHERE store=?1), 1), "
+                     "coalesce((SELECT max(id) FROM " +
+                         sqlName(def.name) + "), 0) + 1)");
+    q.bind(1, def.name);
+    q.step();
+    return q.integer(0);
+}
+
+std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew) {
+    if (!record.is_object())
+        throw RefusedError("A record must be an object");
+    return transaction([&] {
+        std::int64_t id;
+        auto it = record.find("id");
+        if (it == record.end() || it->is_null()) {
+            id = nextId(def.name);
+            record["id"] = id;
+        } else {
+            auto given = recordIdOf(*it);
+            if (!given)
+                throw RefusedError("A record id must be a whole number from 1 to 9007199254740991 (got " +
+                                   it->dump() + ")");
+            id = *given;
+            *it = id;
+        }
+        if (mustBeNew && get(def.name, id))
+            throw RefusedError("A record with id " + std::to_string(id) + " already exists in " + def.name);
+        if (def.name == "students") {
+            // A page that read a student from a list and writes it back still holds the photo's address:
+            // keep the stored photo rather than the address.
+            auto photo = record.find("photo");
+            if (photo != record.end() && photo->is_string()) {
+                const auto& text = photo->get_ref<const std::string&>();
+                const std::string own = "photo/" + std::to_string(id);
+                if (text == own || text.starts_with(own + "?"))
+                    *photo = studentPhoto(id).value_or("");
+            }
+        }
+        Statement ins(db_, "INSERT OR REPLACE INTO " + sqlName(def.name) + " (id, data) VALUES (?1, ?2)");
+        ins.bind(1, id).bind(2, record.dump(-1, ' ', false, Json::error_handler_t::replace));
+        ins.step();
+        Statement next(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
+                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
+        next.bind(1, def.name).bind(2, id + 1);
+        next.step();
+        return id;
+    });
+}
+
+std::int64_t RecordStore::add(std::string_view store, Json record) {
+    return write(requireStore(store), std::move(record), true);
+}
+
+std::int64_t RecordStore::put(std::string_view store, Json record) {
+    return write(requireStore(store), std::move(record), false);
+}
+
+std::optional<Json> RecordStore::get(std::string_view store, std::int64_t id) {
+    const auto& def = requireStore(store);
+    Statement q(db_, "SELECT data FROM " + sqlName(def.name) + " WHERE id=?1");
+    q.bind(1, id);
+    if (!q.step())
+        return std::nullopt;
+    return parseRecord(q.text(0));
+}
+
+void RecordStore::remove(std::string_view store, std::int64_t id) {
+    const auto& def = requireStore(store);
+    Statement q(db_, "DELETE FROM " + sqlName(def.name) + " WHERE id=?1");
+    q.bind(1, id);
+    q.step();
+}
+
+Json RecordStore::listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind) {
+    // Lists of students carry each photo as its address, never the image itself.
+    const std::string column = def.name == "students"
+                                   ? "CASE WHEN json_type(data,'$.photo')='text' THEN json_replace(data,'$.photo',"
+                                     "photo_addr(id, json_extract(data,'$.photo'))) ELSE data END"
+                                   : "data";
+    Statement q(db_, "SELECT " + column + " FROM " + sqlName(def.name) + where + " ORDER BY id");
+    bind(&q);
+    Json out = Json::array();
+    while (q.step())
+        out.push_back(parseRecord(q.text(0)));
+    return out;
+}
+
+Json RecordStore::getAll(std::string_view store) {
+    return listRecords(requireStore(store), "", [](void*) {});
+}
+
+Json RecordStore::getByIndex(std::string_view store, std::string_view index, const Json& value) {
+    const auto& def = requireStore(store);
+    const IndexDef* idx = findIndex(def, index);
+    if (!idx)
+        throw RefusedError("Unknown index " + std::string(index) + " of store " + def.name);
+    if (!value.is_number() && !value.is_string())
+        throw RefusedError("An index value must be a number or a text");
+    return listRecords(def, " WHERE " + keyTypeExpr(*idx) + " = ?1 AND " + keyValueExpr(*idx) + " = ?2",
+                       [&](void* p) {
+                           auto& q = *static_cast<Statement*>(p);
+                           if (value.is_string()) {
+                               q.bind(1, std::string_view("t")).bind(2, value.get_ref<const std::string&>());
+                           } else {
+                               q.bind(1, std::string_view("n"));
+                               if (value.is_number_float())
+                                   q.bind(2, value.get<double>());
+                               else
+                                   q.bind(2, value.get<std::int64_t>());
+                           }
+                       });
+}
+
+void RecordStore::clear(std::string_view store) {
+    const auto& def = requireStore(store);
+    transaction([&] {
+        // Clearing never lowers the next number.
+        Statement keep(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
+                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
+        keep.bind(1, def.name).bind(2, nextId(def.name));
+        keep.step();
+        exec("DELETE FROM " + sqlName(def.name));
+    });
+}
+
+std::int64_t RecordStore::count(std::string_view store) {
+    Statement q(db_, "SELECT count(*) FROM " + sqlName(requireStore(store).name));
+    q.step();
+    return q.integer(0);
+}
+
+void RecordStore::forEachRaw(std::string_view store, const std::function<void(std::int64_t, std::string_view)>& fn) {
+    Statement q(db_, "SELECT id, data FROM " + sqlName(requireStore(store).name) + " ORDER BY id");
+    while (q.step())
+        fn(q.integer(0), q.text(1));
+}
+
+std::optional<std::string> RecordStore::studentPhoto(std::int64_t id) {
+    Statement q(db_, "SELECT json_extract(data,'$.photo') FROM students WHERE id=?1 AND "
+                     "json_type(data,'$.photo')='text'");
+    q.bind(1, id);
+    if (!q.step())
+        return std::nullopt;
+    return std::string(q.text(0));
+}
+
+RecordStore::Savepoint::Savepoint(RecordStore& s) : store_(s), name_("sp" + std::to_string(++s.savepointDepth_)) {
+    try {
+        store_.exec("SAVEPOINT " + name_);
+    } catch (...) {
+        --store_.savepointDepth_;
+        throw;
+    }
+}
+
+void RecordStore::Savepoint::release() {
+    store_.exec("RELEASE " + name_);
+    done_ = true;
+    --store_.savepointDepth_;
+}
+
+RecordStore::Savepoint::~Savepoint() {
+    if (done_)
+        return;
+    --store_.savepointDepth_;
+    try {
+        store_.exec("ROLLBACK TO " + name_);
+        store_.exec("RELEASE " + name_);
+    } catch (...) {
+        // The connection rolls back on its own when a savepoint cannot be released.
+    }
+}
+
+} // namespace sorvint

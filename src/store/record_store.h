@@ -1,0 +1,93 @@
+#pragma once
+
+#include "json.h"
+#include "schema.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace sorvint {
+
+constexpr std::int64_t kMaxRecordId = 9007199254740991; // 2^53 - 1, the largest id a page can read back
+
+// A record id given by a caller: a whole number from 1 to 2^53 - 1, or nothing when the value is
+// anything else (text, fraction, zero, negative, too large).
+std::optional<std::int64_t> recordIdOf(const Json& value);
+
+// The address under which lists show a student's photo ("photo/<id>?v=<tag>").
+std::string photoAddress(std::int64_t studentId, std::string_view photo);
+
+// The persistent record store: one SQLite file, one table per declared store holding each record
+// as JSON text, type-aware expression indexes, and a table of next ids that never go down.
+// Not thread-safe: callers serialise access.
+class RecordStore {
+  public:
+    // Opens (creating if needed) and upgrades the file. Throws StoreError when it cannot.
+    explicit RecordStore(const std::string& path);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    // Generic operations; `store` must be a declared store name (RefusedError otherwise).
+    std::int64_t add(std::string_view store, Json record);
+    std::int64_t put(std::string_view store, Json record);
+    std::optional<Json> get(std::string_view store, std::int64_t id);
+    void remove(std::string_view store, std::int64_t id);
+    Json getAll(std::string_view store);
+    Json getByIndex(std::string_view store, std::string_view index, const Json& value);
+    void clear(std::string_view store);
+    std::int64_t count(std::string_view store);
+    std::int64_t nextId(std::string_view store);
+
+    // Every record whole (photos included), in key order, as its stored JSON text.
+    void forEachRaw(std::string_view store, const std::function<void(std::int64_t, std::string_view)>& fn);
+
+    // The stored photo text of a student, or nothing.
+    std::optional<std::string> studentPhoto(std::int64_t id);
+
+    // Runs fn inside one transaction (a savepoint when nested): all of it lands, or none of it.
+    template <typename F> decltype(auto) transaction(F&& fn) {
+        Savepoint sp(*this);
+        if constexpr (std::is_void_v<decltype(fn())>) {
+            fn();
+            sp.release();
+        } else {
+            decltype(auto) r = fn();
+            sp.release();
+            return r;
+        }
+    }
+
+    void exec(const std::string& sql);
+    sqlite3* handle() { return db_; }
+
+    class Savepoint {
+      public:
+        explicit Savepoint(RecordStore& s);
+        ~Savepoint();
+        void release();
+        Savepoint(const Savepoint&) = delete;
+        Savepoint& operator=(const Savepoint&) = delete;
+
+      private:
+        RecordStore& store_;
+        std::string name_;
+        bool done_ = false;
+    };
+
+  private:
+    const StoreDef& requireStore(std::string_view store) const;
+    void upgrade();
+    std::int64_t write(const StoreDef& def, Json record, bool mustBeNew);
+    Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);
+
+    sqlite3* db_ = nullptr;
+    int savepointDepth_ = 0;
+};
+
+} // namespace sorvint

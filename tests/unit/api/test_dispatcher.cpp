@@ -1,0 +1,78 @@
+#include "api/dispatcher.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvint;
+
+class DispatcherTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Engine engine{dir.str()};
+    Dispatcher door{engine};
+    void SetUp() override { registerAllCommands(door); }
+
+    Json call(const std::string& request, int expectStatus) {
+        auto a = door.invokeWire(request);
+        EXPECT_EQ(a.status, expectStatus) << request << " -> " << a.body;
+        return Json::parse(a.body);
+    }
+};
+
+TEST_F(DispatcherTest, EveryStoreOperationIsACommand) {
+    for (const char* name :
+         {"dbAdd", "dbPut", "dbGet", "dbDelete", "dbGetAll", "dbGetByIndex", "dbClear", "saveSchoolInfo",
+          "loadSchoolInfo", "saveStudent", "getStudent", "deleteStudent", "getAllStudents", "getStudentsByClass",
+          "saveClass", "getAllClasses", "getClass", "deleteClass", "saveSubject", "getSubjectsByClass",
+          "getAllSubjects", "deleteSubject", "saveMark", "getMarksByClass", "getMarksByStudent", "saveOtherActivity",
+          "getOtherActivitiesByClass", "saveOASubject", "getOASubjectsByClass", "deleteOASubject", "getAllOASubjects",
+          "saveWorkingDay", "getWorkingDaysByClass", "getWorkingDaysByStudent", "saveFee", "getFeeByClass",
+          "getAllFees", "savePayment", "getPaymentsByStudent", "getAllPayments", "nextReceiptNo",
+          "saveTransportRoute", "getAllTransportRoutes", "deleteTransportRoute", "saveStudentTransportRecord",
+          "getAllStudentTransport", "getStudentTransportByStudent", "getStudentTransportByRoute",
+          "deleteStudentTransportRecord", "saveTransportPayment", "getAllTransportPayments",
+          "getTransportPaymentsByStudent", "deleteTransportPayment", "savePromotionHistory",
+          "getAllPromotionHistory", "deletePromotionHistory", "clearAllPromotionHistory",
+          "migratePromotionHistory", "deleteClassCascade", "deleteStudentCascade"})
+        EXPECT_TRUE(door.has(name)) << name;
+}
+
+TEST_F(DispatcherTest, WireFormRoundTrip) {
+    EXPECT_EQ(call(R"({"command":"saveClass","args":[{"name":"Class 1"}]})", 200), Json({{"result", 1}}));
+    EXPECT_EQ(call(R"({"command":"getClass","args":[1]})", 200)["result"]["name"], "Class 1");
+    EXPECT_EQ(call(R"({"command":"getClass","args":[5]})", 200), Json({{"result", nullptr}}));
+    EXPECT_EQ(call(R"({"command":"deleteClass","args":[5]})", 200), Json({{"result", nullptr}}));
+    EXPECT_EQ(call(R"({"command":"nextReceiptNo"})", 200)["result"], "RCP-0001");
+    EXPECT_EQ(call(R"({"command":"getStudentsByClass","args":["1"]})", 200)["result"], Json::array());
+}
+
+TEST_F(DispatcherTest, BadRequestsGetClearErrorsNotCrashes) {
+    struct Case {
+        const char* request;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"not json", "not a JSON object"},
+        {"[1,2]", "not a JSON object"},
+        {R"({"args":[]})", "names no command"},
+        {R"({"command":"noSuchThing","args":[]})", "Unknown command: noSuchThing"},
+        {R"({"command":"dbGetAll","args":{}})", "arguments must be a list"},
+        {R"({"command":"dbGetAll","args":[]})", "missing argument store"},
+        {R"({"command":"dbGetAll","args":[5]})", "store must be a text"},
+        {R"({"command":"dbGetAll","args":["nope"]})", "Unknown store: nope"},
+        {R"({"command":"dbAdd","args":["nope",{}]})", "Unknown store: nope"},
+        {R"({"command":"saveClass","args":["x"]})", "data must be an object"},
+        {R"({"command":"saveClass","args":[{"id":-4}]})", "whole number from 1 to 9007199254740991"},
+        {R"({"command":"dbPut","args":["classes",{"id":9007199254740992}]})", "whole number"},
+        {R"({"command":"getClass","args":["abc"]})", "id must be a number"},
+        {R"({"command":"dbGetByIndex","args":["students","by_nothing",1]})", "Unknown index"},
+        {R"({"command":"migratePromotionHistory","args":["{oops"]})", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        Json answer = call(c.request, 400);
+        ASSERT_TRUE(answer.contains("error")) << c.request;
+        EXPECT_NE(answer["error"].get<std::string>().find(c.errorPart), std::string::npos)
+            << c.request << " -> " << answer["error"];
+    }
+    EXPECT_EQ(engine.store().count("classes"), 0);
+}

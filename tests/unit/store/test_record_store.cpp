@@ -1,0 +1,214 @@
+#include "store/errors.h"
+#include "store/record_store.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace sorvint;
+
+class RecordStoreTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    RecordStore store{dir.file("db.sqlite")};
+};
+
+TEST_F(RecordStoreTest, FreshFileHasEveryStoreEmptyAndTheIndexes) {
+    for (const auto& s : storeSchema()) {
+        EXPECT_EQ(store.count(s.name), 0) << s.name;
+        EXPECT_EQ(store.nextId(s.name), 1) << s.name;
+    }
+    EXPECT_EQ(storeSchema().size(), 15u);
+    EXPECT_EQ(storeSchema().front().name, "school");
+    EXPECT_EQ(storeSchema().back().name, "promotionHistory");
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(store.handle(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE '%.by_%'",
+                       -1, &st, nullptr);
+    sqlite3_step(st);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 18);
+    sqlite3_finalize(st);
+}
+
+TEST_F(RecordStoreTest, IdsAreAssignedNeverReusedAndMovedPastExplicitOnes) {
+    EXPECT_EQ(store.add("classes", {{"name", "A"}}), 1);
+    EXPECT_EQ(store.add("classes", {{"name", "B"}}), 2);
+    store.remove("classes", 2);
+    EXPECT_EQ(store.add("classes", {{"name", "C"}}), 3);
+    store.clear("classes");
+    EXPECT_EQ(store.count("classes"), 0);
+    EXPECT_EQ(store.add("classes", {{"name", "D"}}), 4);
+    EXPECT_EQ(store.put("classes", {{"id", 50}, {"name", "E"}}), 50);
+    EXPECT_EQ(store.add("classes", {{"name", "F"}}), 51);
+    // An explicit smaller id does not move the numbering back.
+    EXPECT_EQ(store.put("classes", {{"id", 7}, {"name", "G"}}), 7);
+    EXPECT_EQ(store.add("classes", {{"name", "H"}}), 52);
+    // The assigned id is written into the record.
+    EXPECT_EQ(store.get("classes", 52)->at("id"), 52);
+}
+
+TEST_F(RecordStoreTest, AddRefusesAnExistingIdAndPutReplacesWhole) {
+    store.add("classes", {{"id", 3}, {"name", "A"}, {"extra", {{"x", 1}}}});
+    EXPECT_THROW(store.add("classes", {{"id", 3}, {"name", "B"}}), RefusedError);
+    store.put("classes", {{"id", 3}, {"name", "C"}});
+    Json r = *store.get("classes", 3);
+    EXPECT_EQ(r, Json({{"id", 3}, {"name", "C"}}));
+    EXPECT_FALSE(store.get("classes", 99).has_value());
+    store.remove("classes", 99); // absent key: no error
+}
+
+TEST_F(RecordStoreTest, RecordsKeepEveryFieldInOrder) {
+    Json rec = Json::parse(R"({"zeta":1,"alpha":"₹ नमस्ते","nested":{"b":[1,2.5,null,true],"a":{}},"flag":false})");
+    auto id = store.add("students", rec);
+    Json back = *store.get("students", id);
+    rec["id"] = id;
+    EXPECT_EQ(back.dump(), rec.dump());
+}
+
+TEST_F(RecordStoreTest, RefusesIdsAPageCannotReadBack) {
+    const Json bad[] = {0, -1, 1.5, "5", 9007199254740992.0, Json::parse("9007199254740992"), true, Json::array()};
+    for (const auto& id : bad)
+        EXPECT_THROW(store.put("classes", {{"id", id}}), RefusedError) << id.dump();
+    EXPECT_EQ(store.put("classes", {{"id", 9007199254740991}}), 9007199254740991);
+    EXPECT_EQ(store.put("classes", {{"id", 4.0}}), 4);
+    EXPECT_EQ(store.get("classes", 4)->at("id").dump(), "4");
+    EXPECT_EQ(store.count("classes"), 2);
+}
+
+TEST_F(RecordStoreTest, UnknownStoreOrIndexIsRefusedNeverCreated) {
+    EXPECT_THROW(store.add("hackers", {{"a", 1}}), RefusedError);
+    EXPECT_THROW(store.getAll("students; DROP TABLE students"), RefusedError);
+    EXPECT_THROW(store.getByIndex("students", "by_nothing", 1), RefusedError);
+    EXPECT_THROW(store.getByIndex("classes", "by_class", 1), RefusedError);
+    EXPECT_THROW(store.add("classes", Json::array()), RefusedError);
+}
+
+TEST_F(RecordStoreTest, IndexKeysCompareByTypeAndValue) {
+    store.add("students", {{"name", "num"}, {"classId", 3}});
+    store.add("students", {{"name", "text"}, {"classId", "3"}});
+    store.add("students", {{"name", "real"}, {"classId", 3.0}});
+    store.add("students", {{"name", "missing"}});
+    store.add("students", {{"name", "null"}, {"classId", nullptr}});
+    store.add("students", {{"name", "bool"}, {"classId", true}});
+    store.add("students", {{"name", "other"}, {"classId", 4}});
+    auto names = [](const Json& list) {
+        std::vector<std::string> out;
+        for (const auto& r : list)
+            out.push_back(r["name"]);
+        return out;
+    };
+    EXPECT_EQ(names(store.getByIndex("students", "by_class", 3)), (std::vector<std::string>{"num", "real"}));
+    EXPECT_EQ(names(store.getByIndex("students", "by_class", "3")), (std::vector<std::string>{"text"}));
+    EXPECT_EQ(names(store.getByIndex("students", "by_class", 3.0)), (std::vector<std::string>{"num", "real"}));
+    EXPECT_TRUE(store.getByIndex("students", "by_class", 5).empty());
+    EXPECT_THROW(store.getByIndex("students", "by_class", nullptr), RefusedError);
+    // Working days: the class-level record (studentId null) is found by class but never by student.
+    store.add("workingDays", {{"classId", 1}, {"studentId", nullptr}});
+    store.add("workingDays", {{"classId", 1}, {"studentId", 9}});
+    EXPECT_EQ(store.getByIndex("workingDays", "by_class", 1).size(), 2u);
+    EXPECT_EQ(store.getByIndex("workingDays", "by_student", 9).size(), 1u);
+}
+
+TEST_F(RecordStoreTest, StudentListsCarryPhotoAddressesAndWritingOneBackKeepsThePhoto) {
+    const std::string photo = "data:image/jpeg;base64," + std::string(40000, 'A');
+    auto id = store.add("students", {{"name", "Ramesh"}, {"photo", photo}, {"classId", 1}});
+    auto none = store.add("students", {{"name", "Sita"}, {"photo", ""}, {"classId", 1}});
+    Json list = store.getAll("students");
+    ASSERT_EQ(list.size(), 2u);
+    const std::string addr = list[0]["photo"];
+    EXPECT_TRUE(addr.starts_with("photo/" + std::to_string(id) + "?v=")) << addr;
+    EXPECT_EQ(list[1]["photo"], "");
+    EXPECT_EQ(store.getByIndex("students", "by_class", 1)[0]["photo"], addr);
+    // The key order of the record is kept.
+    EXPECT_EQ(list[0].begin().key(), "name");
+    // A read-change-write of a listed record keeps the photo.
+    Json rec = list[0];
+    rec["name"] = "Ramesh Kumar";
+    store.put("students", rec);
+    EXPECT_EQ(store.get("students", id)->at("photo"), photo);
+    EXPECT_EQ(*store.studentPhoto(id), photo);
+    // Another student's address is not a way to copy a photo.
+    Json other = store.getAll("students")[1];
+    other["photo"] = addr;
+    store.put("students", other);
+    EXPECT_EQ(store.get("students", none)->at("photo"), addr);
+    // A changed photo changes the address, so a page never shows a stale image.
+    rec = *store.get("students", id);
+    rec["photo"] = "data:image/jpeg;base64,BBBB";
+    store.put("students", rec);
+    EXPECT_NE(store.getAll("students")[0]["photo"], addr);
+}
+
+TEST_F(RecordStoreTest, TransactionRollsBackEverythingOnFailure) {
+    store.add("classes", {{"name", "A"}});
+    EXPECT_THROW(store.transaction([&] {
+        store.add("classes", {{"name", "B"}});
+        store.remove("classes", 1);
+        throw StoreError("disk full");
+    }),
+                 StoreError);
+    EXPECT_EQ(store.count("classes"), 1);
+    EXPECT_TRUE(store.get("classes", 1).has_value());
+    // Nested: an inner failure caught by the caller undoes only the inner part.
+    store.transaction([&] {
+        store.add("classes", {{"name", "C"}});
+        try {
+            store.transaction([&] {
+                store.add("classes", {{"name", "D"}});
+                throw RefusedError("skip");
+            });
+        } catch (const RefusedError&) {
+        }
+    });
+    EXPECT_EQ(store.count("classes"), 2);
+}
+
+TEST(RecordStoreUpgrade, AddsMissingStoresAndIndexesAndKeepsRecords) {
+    TempDir dir;
+    const auto path = dir.file("old.sqlite");
+    {
+        // A file left by an older version: no promotionHistory store, no by_route index, an extra table.
+        sqlite3* db;
+        sqlite3_open(path.c_str(), &db);
+        const char* sql = "CREATE TABLE sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT NULL);"
+                          "CREATE TABLE \"studentTransport\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
+                          "INSERT INTO \"studentTransport\" VALUES (4, '{\"id\":4,\"studentId\":1,\"routeId\":2}');"
+                          "CREATE TABLE \"legacyThing\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
+                          "INSERT INTO \"legacyThing\" VALUES (1, '{}');"
+                          "PRAGMA user_version=6;";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    RecordStore store(path);
+    EXPECT_EQ(store.getByIndex("studentTransport", "by_route", 2).size(), 1u);
+    EXPECT_EQ(store.count("promotionHistory"), 0);
+    EXPECT_EQ(store.add("studentTransport", {{"studentId", 2}}), 5);
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(store.handle(), "SELECT count(*) FROM legacyThing", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+}
+
+TEST(RecordStoreUpgrade, RefusesAFileFromANewerVersion) {
+    TempDir dir;
+    const auto path = dir.file("new.sqlite");
+    sqlite3* db;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA user_version=8", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(RecordStore{path}, StoreError);
+}
+
+TEST(RecordStoreFile, DataSurvivesReopening) {
+    TempDir dir;
+    const auto path = dir.file("db.sqlite");
+    {
+        RecordStore store(path);
+        store.add("classes", {{"name", "Class 1"}});
+        store.add("classes", {{"name", "Class 2"}});
+        store.remove("classes", 2);
+    }
+    RecordStore store(path);
+    EXPECT_EQ(store.get("classes", 1)->at("name"), "Class 1");
+    EXPECT_EQ(store.add("classes", {{"name", "Class 3"}}), 3);
+}
