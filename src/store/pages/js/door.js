@@ -71,6 +71,14 @@
   }
 
   window.invoke = invoke;
+  // Exposes engine commands as page functions of the same name: defineCommands(['saveClass', ...]).
+  window.defineCommands = function (names) {
+    names.forEach(function (name) {
+      window[name] = function () {
+        return invoke(name, Array.prototype.slice.call(arguments));
+      };
+    });
+  };
   window.isDesktopHost = function () {
     return !!inHost();
   };

@@ -65,11 +65,7 @@
     'deleteStudentCascade',
   ];
 
-  commands.forEach(function (name) {
-    window[name] = function () {
-      return window.invoke(name, Array.prototype.slice.call(arguments));
-    };
-  });
+  window.defineCommands(commands);
 
   // Completes once the store is open (and upgraded); every page waits for it first.
   window.dbReady = window.invoke('storeInfo', []);
