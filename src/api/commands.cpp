@@ -3,8 +3,12 @@
 namespace sorvint {
 
 void registerStoreCommands(Dispatcher& d);
+void registerStudentsCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
-void registerAllCommands(Dispatcher& d) { registerStoreCommands(d); }
+void registerAllCommands(Dispatcher& d) {
+    registerStoreCommands(d);
+    registerStudentsCommands(d);
+}
 
 } // namespace sorvint

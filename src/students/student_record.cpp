@@ -1,0 +1,314 @@
+#include "student_record.h"
+
+#include "../store/base64.h"
+#include "../store/errors.h"
+
+#include <cstdio>
+
+namespace sorvint {
+
+namespace {
+
+const std::vector<std::string> kEducation = {
+    "",          "Below 8th", "8th Pass",      "10th Pass",
+    "12th Pass", "Graduate",  "Post Graduate", "Professional Degree"};
+
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isAsciiAlnum(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Characters, not bytes: a Devanagari name counts as many as it shows.
+std::size_t characterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The length of the white-space character at the start of `s` (UTF-8), or 0.
+std::size_t leadingSpace(std::string_view s) {
+    if (s.empty())
+        return 0;
+    const unsigned char c = s[0];
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+        return 1;
+    static const std::string_view wide[] = {"\u00A0", "\u1680", "\u2028", "\u2029",
+                                            "\u202F", "\u205F", "\u3000", "\uFEFF"};
+    for (auto w : wide)
+        if (s.starts_with(w))
+            return w.size();
+    // U+2000 to U+200A
+    if (s.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(s[1]) == 0x80 &&
+        static_cast<unsigned char>(s[2]) >= 0x80 && static_cast<unsigned char>(s[2]) <= 0x8A)
+        return 3;
+    return 0;
+}
+
+std::size_t trailingSpace(std::string_view s) {
+    for (std::size_t len = 1; len <= 3 && len <= s.size(); ++len) {
+        std::string_view tail = s.substr(s.size() - len);
+        if (leadingSpace(tail) == len)
+            return len;
+    }
+    return 0;
+}
+
+bool isDomainLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+    for (char c : label)
+        if (!isAsciiAlnum(c) && c != '-')
+            return false;
+    return true;
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw RefusedError(message);
+}
+
+// A data URL of a JPEG or PNG image whose bytes really are one.
+bool isImageDataUrl(std::string_view text) {
+    struct Kind {
+        std::string_view prefix;
+        std::string_view signature;
+    };
+    static const Kind kinds[] = {{"data:image/jpeg;base64,", "\xFF\xD8\xFF"},
+                                 {"data:image/png;base64,", "\x89PNG\r\n\x1A\n"}};
+    for (const auto& k : kinds) {
+        if (!text.starts_with(k.prefix))
+            continue;
+        auto bytes = base64Decode(text.substr(k.prefix.size()));
+        return bytes && std::string_view(*bytes).starts_with(k.signature);
+    }
+    return false;
+}
+
+constexpr std::size_t kMaxPhotoText = 2 * 1024 * 1024; // a 500 x 500 JPEG is far smaller
+
+} // namespace
+
+const std::vector<StudentField>& studentFormFields() {
+    static const std::vector<StudentField> fields = {
+        {"photo", "Photo", 0, false, {}},
+        {"name", "Full Name", 100, true, {}},
+        {"classId", "Class", 0, true, {}},
+        {"section", "Section", 20, false, {}},
+        {"rollNo", "Roll No.", 20, true, {}},
+        {"srNo", "SR / Enrollment No.", 40, false, {}},
+        {"gender", "Gender", 0, true, {"Male", "Female", "Other"}},
+        {"dob", "Date of Birth", 10, true, {}},
+        {"nationality", "Nationality", 50, false, {}},
+        {"motherTongue", "Mother Tongue", 50, false, {}},
+        {"casteCategory", "Caste Category", 0, false, {"", "General", "OBC", "SC", "ST", "EWS"}},
+        {"aadhar", "Aadhar No.", 12, false, {}},
+        {"lastClass", "Last Class Attended", 50, false, {}},
+        {"lastSchool", "Last School Attended", 150, false, {}},
+        {"tcNo", "TC Number", 40, false, {}},
+        {"admissionDate", "Admission Date", 10, false, {}},
+        {"phone", "Parent Phone", 10, true, {}},
+        {"email", "Parent Email", 254, false, {}},
+        {"address", "Address", 500, true, {}},
+        {"fatherName", "Father's Name", 100, true, {}},
+        {"fatherEdu", "Father's Education", 0, false, kEducation},
+        {"fatherOccupation", "Father's Occupation", 100, false, {}},
+        {"fatherPhone", "Father's Phone", 10, false, {}},
+        {"motherName", "Mother's Name", 100, true, {}},
+        {"motherEdu", "Mother's Education", 0, false, kEducation},
+        {"motherOccupation", "Mother's Occupation", 100, false, {}},
+        {"motherPhone", "Mother's Phone", 10, false, {}},
+        {"healthCondition", "General Health Condition", 0, false, {"", "Good", "Average", "Poor"}},
+        {"bloodGroup", "Blood Group", 0, false, {"", "A+", "A-", "B+", "B-", "AB+", "AB-", "O+", "O-"}},
+        {"specialAttention", "Special attention", 0, false, {"No", "Yes"}},
+        {"specialDetails", "Special requirements", 1000, false, {}},
+        {"medicalRemarks", "Medical Remarks", 1000, false, {}},
+    };
+    return fields;
+}
+
+std::string trimText(std::string_view text) {
+    while (std::size_t n = leadingSpace(text))
+        text.remove_prefix(n);
+    while (std::size_t n = trailingSpace(text))
+        text.remove_suffix(n);
+    return std::string(text);
+}
+
+bool isEmailAddress(std::string_view text) {
+    auto at = text.find('@');
+    if (at == std::string_view::npos || at == 0)
+        return false;
+    static const std::string_view localExtra = ".!#$%&'*+/=?^_`{|}~-";
+    for (char c : text.substr(0, at))
+        if (!isAsciiAlnum(c) && localExtra.find(c) == std::string_view::npos)
+            return false;
+    std::string_view domain = text.substr(at + 1);
+    while (true) {
+        auto dot = domain.find('.');
+        if (!isDomainLabel(domain.substr(0, dot)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        domain.remove_prefix(dot + 1);
+    }
+}
+
+bool isCalendarDay(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isAsciiDigit(text[i]))
+            return false;
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    std::chrono::year_month_day day{std::chrono::year(num(0, 4)),
+                                    std::chrono::month(static_cast<unsigned>(num(5, 2))),
+                                    std::chrono::day(static_cast<unsigned>(num(8, 2)))};
+    return num(0, 4) >= 1 && day.ok();
+}
+
+std::string isoMoment(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    const auto ms = time_point_cast<milliseconds>(t);
+    const auto day = floor<days>(ms);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> time{ms - day};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    return buf;
+}
+
+Json normaliseStudent(const Json& form) {
+    if (!form.is_object())
+        refuse("The student must be an object");
+    Json out = Json::object();
+    for (const auto& f : studentFormFields()) {
+        const std::string name = f.name;
+        auto it = form.find(name);
+        const Json value = it == form.end() ? Json(nullptr) : *it;
+        if (name == "classId") {
+            // A form control gives text; links hold numbers.
+            if (value.is_string()) {
+                std::string t = trimText(value.get<std::string>());
+                if (t.empty()) {
+                    out[name] = "";
+                    continue;
+                }
+                std::size_t used = 0;
+                double d = 0;
+                try {
+                    d = std::stod(t, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used != t.size())
+                    refuse("Class must be chosen from the list");
+                out[name] = d;
+                if (auto id = recordIdOf(out[name]))
+                    out[name] = *id;
+            } else if (value.is_number()) {
+                out[name] = value;
+                if (auto id = recordIdOf(value))
+                    out[name] = *id;
+            } else if (value.is_null()) {
+                out[name] = "";
+            } else {
+                refuse("Class must be chosen from the list");
+            }
+            continue;
+        }
+        if (value.is_null()) {
+            out[name] = name == "specialAttention" ? "No" : "";
+        } else if (value.is_string()) {
+            out[name] = name == "photo" ? value.get<std::string>() : trimText(value.get<std::string>());
+        } else if (value.is_number() && name != "photo") {
+            out[name] = trimText(value.dump());
+        } else {
+            refuse(std::string(f.label) + " must be text");
+        }
+        if (name == "specialAttention" && out[name] != "Yes")
+            out[name] = "No";
+    }
+    return out;
+}
+
+void validateStudent(const Json& record, std::int64_t ownId) {
+    for (const auto& f : studentFormFields()) {
+        const Json& value = record.at(f.name);
+        const std::string name = f.name;
+        if (name == "classId") {
+            if (value == "")
+                refuse("Class is required");
+            if (!recordIdOf(value))
+                refuse("Class must be chosen from the list");
+            continue;
+        }
+        const auto& text = value.get_ref<const std::string&>();
+        if (name == "gender" && text.empty())
+            refuse("Please select gender");
+        if (f.required && text.empty())
+            refuse(std::string(f.label) + " is required");
+        if (f.maxLength && characterCount(text) > f.maxLength)
+            refuse(std::string(f.label) + " is too long (at most " + std::to_string(f.maxLength) +
+                   " characters)");
+        if (!f.choices.empty()) {
+            bool listed = false;
+            for (const auto& c : f.choices)
+                listed = listed || c == text;
+            if (!listed)
+                refuse(std::string(f.label) + " must be one of the listed choices");
+        }
+        if ((name == "dob" || name == "admissionDate") && !text.empty() && !isCalendarDay(text))
+            refuse(std::string(f.label) + " must be a date (YYYY-MM-DD)");
+        if (name == "email" && !text.empty() && !isEmailAddress(text))
+            refuse("Parent Email is not a valid e-mail address");
+        if (name == "photo" && !text.empty()) {
+            const std::string own = "photo/" + std::to_string(ownId);
+            const bool ownAddress = ownId > 0 && (text == own || text.starts_with(own + "?"));
+            if (!ownAddress && (text.size() > kMaxPhotoText || !isImageDataUrl(text)))
+                refuse("Photo must be a JPEG or PNG image");
+        }
+    }
+}
+
+std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
+                                     std::chrono::system_clock::time_point now) {
+    if (!form.is_object())
+        refuse("The student must be an object");
+    std::int64_t editId = 0;
+    if (auto it = form.find("id"); it != form.end() && !it->is_null()) {
+        auto id = recordIdOf(*it);
+        if (!id)
+            refuse("A student id must be a whole number from 1 to 9007199254740991");
+        editId = *id;
+    }
+    Json fields = normaliseStudent(form);
+    validateStudent(fields, editId);
+    return store.transaction([&] {
+        if (!store.get("classes", fields["classId"].get<std::int64_t>()))
+            refuse("The chosen class no longer exists; choose the class again");
+        if (editId == 0) {
+            fields["createdAt"] = isoMoment(now);
+            return store.add("students", std::move(fields));
+        }
+        auto stored = store.get("students", editId);
+        if (!stored)
+            refuse("No student with id " + std::to_string(editId) + " exists; it may have been deleted");
+        for (auto& [key, value] : fields.items())
+            (*stored)[key] = value;
+        (*stored)["id"] = editId;
+        (*stored)["updatedAt"] = isoMoment(now);
+        return store.put("students", std::move(*stored));
+    });
+}
+
+} // namespace sorvint

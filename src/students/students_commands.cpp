@@ -1,0 +1,20 @@
+#include "../api/dispatcher.h"
+#include "student_csv.h"
+#include "student_record.h"
+#include "student_register.h"
+
+namespace sorvint {
+
+void registerStudentsCommands(Dispatcher& d) {
+    // The registration form's save: adds a student, or updates one keeping the fields the form lacks.
+    d.add("saveRegistration", [](Engine& e, const Args& a) {
+        return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now()));
+    });
+    d.add("getStudentRegister", [](Engine& e, const Args&) { return studentRegister(e.store()); });
+    // The page only starts the download of what it is given.
+    d.add("exportStudentsCsv", [](Engine& e, const Args&) {
+        return Json{{"fileName", studentRegisterCsvName(e.now())}, {"text", studentRegisterCsv(e.store())}};
+    });
+}
+
+} // namespace sorvint

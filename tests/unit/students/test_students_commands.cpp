@@ -1,0 +1,52 @@
+#include "api/dispatcher.h"
+#include "store/base64.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvint;
+using namespace std::chrono;
+
+class StudentsCommandsTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Engine engine{dir.str(), [] { return sys_days{2026y / January / 10} + 4h; }};
+    Dispatcher door{engine};
+    void SetUp() override { registerAllCommands(door); }
+};
+
+TEST_F(StudentsCommandsTest, RegisterListsInOrderWithPhotoAddressesOnly) {
+    auto c2 = door.invoke("saveClass", Json::array({{{"name", "Class 2"}}}));
+    auto c10 = door.invoke("saveClass", Json::array({{{"name", "Class 10"}}}));
+    const std::string photo = "data:image/jpeg;base64," + base64Encode("\xFF\xD8\xFF photo");
+    for (const auto& [cls, roll] :
+         std::vector<std::pair<Json, std::string>>{{c2, "10"}, {c2, "2"}, {c10, "1"}})
+        door.invoke("saveStudent", Json::array({{{"classId", cls}, {"rollNo", roll}, {"photo", photo}}}));
+    Json r = door.invoke("getStudentRegister", Json::array());
+    EXPECT_EQ(r["classes"], Json::parse(R"([{"id":2,"name":"Class 10"},{"id":1,"name":"Class 2"}])"));
+    ASSERT_EQ(r["students"].size(), 3u);
+    EXPECT_EQ(r["students"][0]["id"], 3);
+    EXPECT_EQ(r["students"][1]["id"], 2);
+    EXPECT_EQ(r["students"][2]["id"], 1);
+    for (const auto& s : r["students"])
+        EXPECT_TRUE(s["photo"].get<std::string>().starts_with("photo/" + s["id"].dump() + "?v=")) << s;
+    EXPECT_EQ(r.dump().find("base64"), std::string::npos);
+}
+
+TEST_F(StudentsCommandsTest, SaveRegistrationAndCsvExportThroughTheDoor) {
+    auto cls = door.invoke("saveClass", Json::array({{{"name", "Class 1"}}}));
+    Json form = {{"name", "Asha"},     {"classId", cls},      {"rollNo", "1"},
+                 {"gender", "Female"}, {"dob", "2018-01-02"}, {"phone", "9999999999"},
+                 {"address", "Kota"},  {"fatherName", "F"},   {"motherName", "M"}};
+    EXPECT_EQ(door.invoke("saveRegistration", Json::array({form})), 1);
+    EXPECT_EQ(door.invoke("getStudent", Json::array({1}))["createdAt"], "2026-01-10T04:00:00.000Z");
+    auto bad = door.invokeWire(R"({"command":"saveRegistration","args":[{"name":"  "}]})");
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(Json::parse(bad.body)["error"], "Full Name is required");
+
+    Json csv = door.invoke("exportStudentsCsv", Json::array());
+    EXPECT_EQ(csv["fileName"], "students_2026-01-10.csv");
+    EXPECT_TRUE(
+        csv["text"].get<std::string>().ends_with("\n\"1\",\"Asha\",\"Class 1\",\"\",\"Female\",\"02 Jan "
+                                                 "2018\",\"9999999999\",\"\",\"F\",\"M\",\"Kota\",\"—\""));
+}
