@@ -81,7 +81,8 @@ Json getAllPromotionHistory(RecordStore& store) {
         auto it = e.find("date");
         return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    std::stable_sort(all.begin(), all.end(), [&](const Json& a, const Json& b) { return dateOf(a) > dateOf(b); });
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const Json& a, const Json& b) { return dateOf(a) > dateOf(b); });
     return all;
 }
 
@@ -120,7 +121,8 @@ void deleteStudentCascade(RecordStore& store, std::int64_t studentId) {
         deleteAll(store, "feePayments", store.getByIndex("feePayments", "by_student", studentId));
         // Transport payments go with the assignments; a student without one keeps his payments.
         for (const auto& assignment : store.getByIndex("studentTransport", "by_student", studentId)) {
-            deleteAll(store, "transportPayments", store.getByIndex("transportPayments", "by_student", studentId));
+            deleteAll(store, "transportPayments",
+                      store.getByIndex("transportPayments", "by_student", studentId));
             store.remove("studentTransport", assignment.at("id").get<std::int64_t>());
         }
         deleteAll(store, "workingDays", store.getByIndex("workingDays", "by_student", studentId));

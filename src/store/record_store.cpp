@@ -1,55 +1,48 @@
 #include "record_store.h"
 
 #include "errors.h"
+#include "photo_listing.h"
 #include "statement.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace sorvint {
 
 namespace {
 
-std::string sqlName(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string sqlName(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
-std::string indexName(const StoreDef& s, const IndexDef& i) { return s.name + "." + i.name; }
+std::string indexName(const StoreDef& s, const IndexDef& i) {
+    return s.name + "." + i.name;
+}
 
 // The key type of an indexed field: numbers and texts are keys, and compare only with their own kind.
 std::string keyTypeExpr(const IndexDef& i) {
-    return "CASE json_type(data,'$." + i.field + "') WHEN 'integer' THEN 'n' WHEN 'real' THEN 'n' WHEN 'text' "
+    return "CASE json_type(data,'$." + i.field +
+           "') WHEN 'integer' THEN 'n' WHEN 'real' THEN 'n' WHEN 'text' "
            "THEN 't' END";
 }
-std::string keyValueExpr(const IndexDef& i) { return "json_extract(data,'$." + i.field + "')"; }
-
-std::uint32_t shortHash(std::string_view text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+std::string keyValueExpr(const IndexDef& i) {
+    return "json_extract(data,'$." + i.field + "')";
 }
 
-// SQL function photo_addr(id, photo): the list address of a student's photo, or '' when there is none.
-void photoAddrFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    std::string_view photo = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(argv[1]))) : "";
-    std::string addr = photoAddress(sqlite3_value_int64(argv[0]), photo);
-    sqlite3_result_text(ctx, addr.c_str(), static_cast<int>(addr.size()), SQLITE_TRANSIENT);
+Json parseRecord(std::string_view text) {
+    return Json::parse(text.begin(), text.end());
 }
-
-Json parseRecord(std::string_view text) { return Json::parse(text.begin(), text.end()); }
 
 } // namespace
 
 std::optional<std::int64_t> recordIdOf(const Json& value) {
     if (value.is_number_integer()) {
-        auto v = value.is_number_unsigned() ? (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRecordId)
-                                                   ? -1
-                                                   : static_cast<std::int64_t>(value.get<std::uint64_t>()))
-                                            : value.get<std::int64_t>();
+        auto v = value.is_number_unsigned()
+                     ? (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRecordId)
+                            ? -1
+                            : static_cast<std::int64_t>(value.get<std::uint64_t>()))
+                     : value.get<std::int64_t>();
         if (v >= 1 && v <= kMaxRecordId)
             return v;
         return std::nullopt;
@@ -65,13 +58,12 @@ std::optional<std::int64_t> recordIdOf(const Json& value) {
 std::string photoAddress(std::int64_t studentId, std::string_view photo) {
     if (photo.empty())
         return {};
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", shortHash(photo));
-    return "photo/" + std::to_string(studentId) + "?v=" + tag;
+    return "photo/" + std::to_string(studentId) + "?v=" + photoTag(photo);
 }
 
 RecordStore::RecordStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -80,8 +72,6 @@ RecordStore::RecordStore(const std::string& path) {
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
-        sqlite3_create_function(db_, "photo_addr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                photoAddrFn, nullptr, nullptr);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
         upgrade();
@@ -128,8 +118,8 @@ void RecordStore::upgrade() {
                 exec("CREATE TABLE " + sqlName(s.name) + " (id INTEGER PRIMARY KEY, data TEXT NOT NULL)");
             for (const auto& i : s.indexes)
                 if (!exists("index", indexName(s, i)))
-                    exec("CREATE INDEX " + sqlName(indexName(s, i)) + " ON " + sqlName(s.name) + " (" + keyTypeExpr(i) +
-                         ", " + keyValueExpr(i) + ")");
+                    exec("CREATE INDEX " + sqlName(indexName(s, i)) + " ON " + sqlName(s.name) + " (" +
+                         keyTypeExpr(i) + ", " + keyValueExpr(i) + ")");
         }
         exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     });
@@ -217,17 +207,16 @@ void RecordStore::remove(std::string_view store, std::int64_t id) {
     q.step();
 }
 
-Json RecordStore::listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind) {
+Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
+                              const std::function<void(void*)>& bind) {
     // Lists of students carry each photo as its address, never the image itself.
-    const std::string column = def.name == "students"
-                                   ? "CASE WHEN json_type(data,'$.photo')='text' THEN json_replace(data,'$.photo',"
-                                     "photo_addr(id, json_extract(data,'$.photo'))) ELSE data END"
-                                   : "data";
-    Statement q(db_, "SELECT " + column + " FROM " + sqlName(def.name) + where + " ORDER BY id");
+    const bool students = def.name == "students";
+    Statement q(db_, "SELECT id, data FROM " + sqlName(def.name) + where + " ORDER BY id");
     bind(&q);
     Json out = Json::array();
     while (q.step())
-        out.push_back(parseRecord(q.text(0)));
+        out.push_back(students ? parseRecord(listedStudentText(q.integer(0), q.text(1)))
+                               : parseRecord(q.text(1)));
     return out;
 }
 
@@ -275,7 +264,8 @@ std::int64_t RecordStore::count(std::string_view store) {
     return q.integer(0);
 }
 
-void RecordStore::forEachRaw(std::string_view store, const std::function<void(std::int64_t, std::string_view)>& fn) {
+void RecordStore::forEachRaw(std::string_view store,
+                             const std::function<void(std::int64_t, std::string_view)>& fn) {
     Statement q(db_, "SELECT id, data FROM " + sqlName(requireStore(store).name) + " ORDER BY id");
     while (q.step())
         fn(q.integer(0), q.text(1));
@@ -290,7 +280,8 @@ std::optional<std::string> RecordStore::studentPhoto(std::int64_t id) {
     return std::string(q.text(0));
 }
 
-RecordStore::Savepoint::Savepoint(RecordStore& s) : store_(s), name_("sp" + std::to_string(++s.savepointDepth_)) {
+RecordStore::Savepoint::Savepoint(RecordStore& s)
+    : store_(s), name_("sp" + std::to_string(++s.savepointDepth_)) {
     try {
         store_.exec("SAVEPOINT " + name_);
     } catch (...) {

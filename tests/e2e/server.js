@@ -7,8 +7,9 @@ const crypto = require('crypto');
 
 const root = path.resolve(__dirname, '..', '..');
 
-async function startServer() {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-e2e-'));
+// A data folder may be given (benchmarks seed one first); it is removed at stop either way.
+async function startServer(options = {}) {
+  const dataDir = options.dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-e2e-'));
   const token = crypto.randomBytes(16).toString('hex');
   const proc = spawn(
     path.join(root, 'build', 'sorvint-server'),

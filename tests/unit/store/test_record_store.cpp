@@ -22,8 +22,9 @@ TEST_F(RecordStoreTest, FreshFileHasEveryStoreEmptyAndTheIndexes) {
     EXPECT_EQ(storeSchema().front().name, "school");
     EXPECT_EQ(storeSchema().back().name, "promotionHistory");
     sqlite3_stmt* st;
-    sqlite3_prepare_v2(store.handle(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE '%.by_%'",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(store.handle(),
+                       "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE '%.by_%'", -1,
+                       &st, nullptr);
     sqlite3_step(st);
     EXPECT_EQ(sqlite3_column_int(st, 0), 18);
     sqlite3_finalize(st);
@@ -57,7 +58,8 @@ TEST_F(RecordStoreTest, AddRefusesAnExistingIdAndPutReplacesWhole) {
 }
 
 TEST_F(RecordStoreTest, RecordsKeepEveryFieldInOrder) {
-    Json rec = Json::parse(R"({"zeta":1,"alpha":"₹ नमस्ते","nested":{"b":[1,2.5,null,true],"a":{}},"flag":false})");
+    Json rec =
+        Json::parse(R"({"zeta":1,"alpha":"₹ नमस्ते","nested":{"b":[1,2.5,null,true],"a":{}},"flag":false})");
     auto id = store.add("students", rec);
     Json back = *store.get("students", id);
     rec["id"] = id;
@@ -65,7 +67,8 @@ TEST_F(RecordStoreTest, RecordsKeepEveryFieldInOrder) {
 }
 
 TEST_F(RecordStoreTest, RefusesIdsAPageCannotReadBack) {
-    const Json bad[] = {0, -1, 1.5, "5", 9007199254740992.0, Json::parse("9007199254740992"), true, Json::array()};
+    const Json bad[] = {0,    -1,           1.5, "5", 9007199254740992.0, Json::parse("9007199254740992"),
+                        true, Json::array()};
     for (const auto& id : bad)
         EXPECT_THROW(store.put("classes", {{"id", id}}), RefusedError) << id.dump();
     EXPECT_EQ(store.put("classes", {{"id", 9007199254740991}}), 9007199254740991);
@@ -98,7 +101,8 @@ TEST_F(RecordStoreTest, IndexKeysCompareByTypeAndValue) {
     };
     EXPECT_EQ(names(store.getByIndex("students", "by_class", 3)), (std::vector<std::string>{"num", "real"}));
     EXPECT_EQ(names(store.getByIndex("students", "by_class", "3")), (std::vector<std::string>{"text"}));
-    EXPECT_EQ(names(store.getByIndex("students", "by_class", 3.0)), (std::vector<std::string>{"num", "real"}));
+    EXPECT_EQ(names(store.getByIndex("students", "by_class", 3.0)),
+              (std::vector<std::string>{"num", "real"}));
     EXPECT_TRUE(store.getByIndex("students", "by_class", 5).empty());
     EXPECT_THROW(store.getByIndex("students", "by_class", nullptr), RefusedError);
     // Working days: the class-level record (studentId null) is found by class but never by student.
@@ -169,12 +173,13 @@ TEST(RecordStoreUpgrade, AddsMissingStoresAndIndexesAndKeepsRecords) {
         // A file left by an older version: no promotionHistory store, no by_route index, an extra table.
         sqlite3* db;
         sqlite3_open(path.c_str(), &db);
-        const char* sql = "CREATE TABLE sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT NULL);"
-                          "CREATE TABLE \"studentTransport\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
-                          "INSERT INTO \"studentTransport\" VALUES (4, '{\"id\":4,\"studentId\":1,\"routeId\":2}');"
-                          "CREATE TABLE \"legacyThing\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
-                          "INSERT INTO \"legacyThing\" VALUES (1, '{}');"
-                          "PRAGMA user_version=6;";
+        const char* sql =
+            "CREATE TABLE sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT NULL);"
+            "CREATE TABLE \"studentTransport\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
+            "INSERT INTO \"studentTransport\" VALUES (4, '{\"id\":4,\"studentId\":1,\"routeId\":2}');"
+            "CREATE TABLE \"legacyThing\" (id INTEGER PRIMARY KEY, data TEXT NOT NULL);"
+            "INSERT INTO \"legacyThing\" VALUES (1, '{}');"
+            "PRAGMA user_version=6;";
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }

@@ -1,0 +1,66 @@
+// Engine-only read times of the benchmark school, and its seeding for the browser benchmark.
+//   store_reads                 run the engine read benchmarks on a fresh temporary school
+//   store_reads --seed <dir>    write the benchmark school into <dir> and stop
+#include "store_seed.h"
+
+#include "api/dispatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+using namespace sorvint;
+
+namespace {
+
+Dispatcher* door = nullptr;
+
+// Through the dispatcher's wire form, as the door answers a page (the answer text included).
+void run(benchmark::State& state, const char* request) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto answer = door->invokeWire(request);
+        bytes = answer.body.size();
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["answer_KB"] = static_cast<double>(bytes) / 1024;
+}
+
+void getAllStudents(benchmark::State& s) {
+    run(s, R"({"command":"getAllStudents","args":[]})");
+}
+void getStudentsByClass(benchmark::State& s) {
+    run(s, R"({"command":"getStudentsByClass","args":[7]})");
+}
+void getMarksByClass(benchmark::State& s) {
+    run(s, R"({"command":"getMarksByClass","args":[7]})");
+}
+BENCHMARK(getAllStudents)->Unit(benchmark::kMillisecond);
+BENCHMARK(getStudentsByClass)->Unit(benchmark::kMillisecond);
+BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--seed") == 0) {
+        Engine engine(argv[2]);
+        bench::seedBenchSchool(engine.store());
+        return 0;
+    }
+    auto dir = std::filesystem::temp_directory_path() / "sorvint-bench-reads";
+    std::filesystem::remove_all(dir);
+    {
+        Engine engine(dir.string());
+        bench::seedBenchSchool(engine.store());
+        Dispatcher d(engine);
+        registerAllCommands(d);
+        door = &d;
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
