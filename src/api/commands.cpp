@@ -4,11 +4,13 @@ namespace sorvint {
 
 void registerStoreCommands(Dispatcher& d);
 void registerStudentsCommands(Dispatcher& d);
+void registerFrameCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
     registerStoreCommands(d);
     registerStudentsCommands(d);
+    registerFrameCommands(d);
 }
 
 } // namespace sorvint

@@ -1,0 +1,441 @@
+// The page frame and the shared page functions.
+//
+// How a page uses the frame
+// -------------------------
+// In <head>, in this order:
+//     <link rel="stylesheet" href="shared.css" />
+//     <script src="js/door.js"></script>
+//     <script src="js/store.js"></script>
+//     <script src="js/frame.js"></script>
+//     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
+// In <body>: only the page's own content, inside <main class="main-content">, opening with its header:
+//     <main class="main-content">
+//       <div class="page-header">
+//         <div>
+//           <h1 class="page-title"><span class="page-icon">📚</span>Class &amp; Subjects</h1>
+//           <p class="page-subtitle">Manage classes, sections and subjects</p>
+//         </div>
+//         <div class="page-actions"><button class="btn btn-primary">…</button></div>  (optional)
+//       </div>
+//       … the page's cards, tables …
+//     </main>
+//     <script src="js/<page>.js"></script>     (the page's own logic, last)
+// Do not write the sidebar or the top bar: this script puts them in front of the page's content as
+// soon as the body exists. The active sidebar link, the top-bar placeholder ("Loading...",
+// "Sorvint School" or "Sorvint") and the document title all follow from the page's file name in the
+// address (students.html, registration.html?edit=5 -> registration.html). A page whose file name is
+// not its sidebar entry may name it on the body: <body data-page="students.html">.
+// Start-up of every framed page:
+//     dbReady.then(injectSchoolHeader).then(loadMyPage);
+// The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
+// Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
+(function () {
+  'use strict';
+
+  const NAV = [
+    {
+      label: 'Main',
+      links: [
+        ['🏠', 'Dashboard', 'index.html'],
+        ['📝', 'New Registration', 'registration.html'],
+        ['👨‍🎓', 'Students', 'students.html'],
+      ],
+    },
+    {
+      label: 'Academic',
+      links: [
+        ['📚', 'Class & Subjects', 'academic.html'],
+        ['✏️', 'Marks Entry', 'marks-entry.html'],
+        ['🪪', 'ID Cards', 'id-card.html'],
+      ],
+    },
+    {
+      label: 'Finance',
+      links: [
+        ['💰', 'Fee Management', 'finance.html'],
+        ['🚌', 'Transport', 'transport.html'],
+      ],
+    },
+    {
+      label: 'Reports',
+      links: [
+        ['📊', 'Results', 'result.html'],
+        ['📋', 'Reports', 'reports.html'],
+        ['📨', 'Permission Letter', 'permission-letter.html'],
+        ['⬆️', 'Promote Students', 'promoted-to.html'],
+      ],
+    },
+    {
+      label: 'Settings',
+      links: [
+        ['⚙️', 'School Setup', 'school-setup.html'],
+        ['💾', 'Backup & Restore', 'backup-data.html'],
+      ],
+    },
+  ];
+
+  // Document title and top-bar name placeholder of each page.
+  const PAGES = {
+    'index.html': ['Dashboard — Sorvint School Management', 'Loading...'],
+    'school-setup.html': ['School Setup — Sorvint', 'Sorvint'],
+    'academic.html': ['Academic — Sorvint', 'Sorvint School'],
+    'students.html': ['Students — Sorvint School', 'Sorvint School'],
+    'registration.html': ['Student Registration — Sorvint School', 'Sorvint School'],
+    'marks-entry.html': ['Marks Entry — Sorvint', 'Sorvint'],
+    'result.html': ['Results — Sorvint School', 'Sorvint School'],
+    'promoted-to.html': ['Promote Students — Sorvint School', 'Sorvint School'],
+    'finance.html': ['Finance Page — By Sorvint', 'Sorvint'],
+    'transport.html': ['Transport — Sorvint School', 'Sorvint'],
+    'reports.html': ['Reports — Sorvint School', 'Sorvint School'],
+    'id-card.html': ['ID Cards — Sorvint', 'Sorvint'],
+    'permission-letter.html': ['Permission Letter — Sorvint', 'Sorvint'],
+    'backup-data.html': ['Backup & Restore — Sorvint', 'Sorvint School'],
+  };
+
+  window.defineCommands(['suggestRollNo', 'getDashboardSummary']);
+
+  function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function currentPage() {
+    const named = document.body && document.body.getAttribute('data-page');
+    if (named) return named;
+    const last = window.location.pathname.split('/').pop();
+    return last || 'index.html';
+  }
+
+  function buildSidebar(active) {
+    const aside = el('aside', 'sidebar');
+    const brand = el('div', 'sidebar-brand');
+    const logo = el('img', 'sidebar-brand-logo');
+    logo.src = 'logo.png';
+    logo.alt = 'Sorvint Logo';
+    const names = el('div', 'sidebar-brand-text');
+    names.appendChild(el('div', 'sidebar-brand-name', 'Sorvint'));
+    names.appendChild(el('div', 'sidebar-brand-sub', 'School Management'));
+    brand.appendChild(logo);
+    brand.appendChild(names);
+
+    const nav = el('nav', 'sidebar-nav');
+    NAV.forEach(function (section) {
+      nav.appendChild(el('div', 'nav-section-label', section.label));
+      section.links.forEach(function (link) {
+        const a = el('a', 'nav-link' + (link[2] === active ? ' active' : ''));
+        a.href = link[2];
+        a.appendChild(el('span', 'nav-icon', link[0]));
+        a.appendChild(el('span', 'nav-label', link[1]));
+        nav.appendChild(a);
+      });
+    });
+
+    const footer = el('div', 'sidebar-footer');
+    footer.appendChild(el('span', '', 'Sorvint v2.0 · Offline'));
+    aside.appendChild(brand);
+    aside.appendChild(nav);
+    aside.appendChild(footer);
+    return aside;
+  }
+
+  function buildTopbar(placeholder) {
+    const bar = el('header', 'topbar');
+    const school = el('div', 'topbar-school');
+    const logo = el('img', 'topbar-logo hidden');
+    logo.id = 'topbarLogo';
+    logo.alt = 'School Logo';
+    const text = el('div', 'topbar-school-text');
+    const name = el('div', 'topbar-school-name', placeholder);
+    name.id = 'topbarSchoolName';
+    const addr = el('div', 'topbar-school-addr', '');
+    addr.id = 'topbarSchoolAddr';
+    text.appendChild(name);
+    text.appendChild(addr);
+    school.appendChild(logo);
+    school.appendChild(text);
+    const right = el('div', 'topbar-right');
+    right.id = 'topbarRight';
+    bar.appendChild(school);
+    bar.appendChild(right);
+    return bar;
+  }
+
+  let frameBuilt = false;
+  // Puts the sidebar and the top bar in front of the page's content, once the body exists.
+  function buildFrame() {
+    if (frameBuilt || !document.body) return;
+    frameBuilt = true;
+    const page = currentPage();
+    const known = PAGES[page];
+    if (known) document.title = known[0];
+    const body = document.body;
+    body.insertBefore(buildTopbar(known ? known[1] : 'Sorvint'), body.firstChild);
+    body.insertBefore(buildSidebar(page), body.firstChild);
+  }
+  if (document.body) buildFrame();
+  else document.addEventListener('DOMContentLoaded', buildFrame);
+
+  const ANIMATIONS =
+    '@keyframes slideIn{from{opacity:0;transform:translateX(30px)}to{opacity:1;transform:none}}' +
+    '@keyframes slideOut{to{opacity:0;transform:translateX(30px)}}' +
+    '@keyframes fadeIn{from{opacity:0;transform:translateY(10px)}to{opacity:1;transform:none}}' +
+    '@keyframes popIn{from{opacity:0;transform:scale(0.92)}to{opacity:1;transform:scale(1)}}';
+  (function addAnimations() {
+    if (document.getElementById('sorvint-shared-animations')) return;
+    const style = document.createElement('style');
+    style.id = 'sorvint-shared-animations';
+    style.textContent = ANIMATIONS;
+    document.head.appendChild(style);
+  })();
+
+  // Text from records, safe to put inside a markup message.
+  function escapeHtml(value) {
+    return String(value === undefined || value === null ? '' : value).replace(/[&<>"']/g, function (c) {
+      return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
+    });
+  }
+
+  function injectSchoolHeader() {
+    return window.dbReady
+      .then(function () {
+        return window.loadSchoolInfo();
+      })
+      .then(function (info) {
+        buildFrame();
+        if (!info) return;
+        if (info.logo) {
+          const logo = document.getElementById('topbarLogo');
+          logo.src = info.logo;
+          logo.classList.remove('hidden');
+        }
+        document.getElementById('topbarSchoolName').textContent = info.name || 'School Name';
+        document.getElementById('topbarSchoolAddr').textContent = info.address || '';
+      });
+  }
+
+  const TOAST_COLOURS = { success: '#1a7a4a', error: '#c0392b', warning: '#d68910' };
+  const TOAST_ICONS = { success: '✓', error: '✕', info: 'ℹ', warning: '⚠' };
+  let toastStack = null;
+
+  // message is markup: values from records go through escapeHtml first.
+  function showToast(message, type, duration) {
+    type = type || 'success';
+    duration = duration === undefined || duration === null ? 3000 : duration;
+    if (!toastStack || !toastStack.isConnected) {
+      toastStack = el('div', 'toast-stack');
+      toastStack.id = 'toastStack';
+      toastStack.style.cssText =
+        'position:fixed;bottom:24px;right:24px;z-index:9999;display:flex;flex-direction:column;gap:10px;';
+      document.body.appendChild(toastStack);
+    }
+    const toast = el('div', 'toast toast-' + type);
+    toast.setAttribute('role', 'status');
+    toast.style.cssText =
+      'background:' +
+      (TOAST_COLOURS[type] || '#1a5276') +
+      ';color:#fff;border-radius:10px;padding:12px 18px;min-width:240px;font-size:13.5px;' +
+      'font-weight:500;box-shadow:0 6px 20px rgba(0,0,0,0.18);display:flex;align-items:center;gap:10px;' +
+      'animation:slideIn 0.25s ease;';
+    const icon = el('span', 'toast-icon', TOAST_ICONS[type] || 'ℹ');
+    icon.style.cssText = 'font-size:16px;flex-shrink:0;';
+    const text = el('span', 'toast-message');
+    text.innerHTML = message;
+    toast.appendChild(icon);
+    toast.appendChild(text);
+    toastStack.appendChild(toast);
+    setTimeout(function () {
+      toast.style.animation = 'slideOut 0.25s ease forwards';
+      setTimeout(function () {
+        toast.remove();
+      }, 250);
+    }, duration);
+  }
+
+  // message is markup: values from records go through escapeHtml first. No keyboard handling.
+  function showConfirm(message, onConfirm) {
+    const overlay = el('div', 'confirm-overlay');
+    overlay.style.cssText =
+      'position:fixed;inset:0;background:rgba(0,0,0,0.5);z-index:10000;display:flex;' +
+      'align-items:center;justify-content:center;animation:fadeIn 0.2s ease;';
+    const box = el('div', 'confirm-box');
+    box.setAttribute('role', 'dialog');
+    box.style.cssText =
+      'background:#fff;width:90%;max-width:380px;padding:32px;border-radius:14px;' +
+      'box-shadow:0 20px 60px rgba(0,0,0,0.3);animation:popIn 0.2s ease;';
+    const text = el('div', 'confirm-message');
+    text.style.cssText = 'font-size:15px;line-height:1.6;color:#1a2332;margin-bottom:24px;';
+    text.innerHTML = message;
+    const buttons = el('div', 'confirm-buttons');
+    buttons.style.cssText = 'display:flex;justify-content:flex-end;gap:12px;';
+    const cancel = el('button', 'confirm-cancel', 'Cancel');
+    cancel.type = 'button';
+    cancel.style.cssText =
+      'padding:9px 20px;border:1.5px solid #dde3ea;background:transparent;color:#718096;' +
+      'border-radius:10px;font:inherit;font-size:13.5px;font-weight:600;cursor:pointer;';
+    const confirm = el('button', 'confirm-delete', 'Delete');
+    confirm.type = 'button';
+    confirm.style.cssText =
+      'padding:9px 20px;border:none;background:#c0392b;color:#fff;border-radius:10px;' +
+      'font:inherit;font-size:13.5px;font-weight:700;cursor:pointer;';
+    buttons.appendChild(cancel);
+    buttons.appendChild(confirm);
+    box.appendChild(text);
+    box.appendChild(buttons);
+    overlay.appendChild(box);
+
+    cancel.addEventListener('click', function () {
+      overlay.remove();
+    });
+    overlay.addEventListener('click', function (e) {
+      if (e.target === overlay) overlay.remove();
+    });
+    confirm.addEventListener('click', function () {
+      overlay.remove();
+      onConfirm();
+    });
+    document.body.appendChild(overlay);
+  }
+
+  const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+  const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
+  const MOMENT_RE =
+    /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/i;
+
+  function pad2(n) {
+    return (n < 10 ? '0' : '') + n;
+  }
+  function validDay(y, m, d) {
+    return m >= 1 && m <= 12 && d >= 1 && d <= new Date(Date.UTC(y, m, 0)).getUTCDate();
+  }
+  function dayText(y, m, d) {
+    return pad2(d) + ' ' + MONTHS[m - 1] + ' ' + y;
+  }
+
+  // The same rule as the engine's formatDate (both are checked against tests/cases/format_cases.json):
+  // a calendar day shows itself, a moment shows its local calendar day, anything else shows as given.
+  function formatDate(iso) {
+    if (iso === undefined || iso === null || iso === '') return '—';
+    const text = String(iso).trim();
+    let m = DAY_RE.exec(text);
+    if (m) {
+      const y = +m[1],
+        mo = +m[2],
+        d = +m[3];
+      return validDay(y, mo, d) ? dayText(y, mo, d) : text;
+    }
+    m = MOMENT_RE.exec(text);
+    if (!m) return text;
+    const y = +m[1],
+      mo = +m[2],
+      d = +m[3],
+      h = +m[4],
+      mi = +m[5],
+      s = m[6] ? +m[6] : 0;
+    if (!validDay(y, mo, d) || h > 23 || mi > 59 || s > 59) return text;
+    if (!m[7]) return dayText(y, mo, d); // no zone: already local
+    let offset = 0;
+    if (m[7].toUpperCase() !== 'Z') {
+      const z = m[7].replace(':', '');
+      offset = (z[0] === '-' ? -1 : 1) * (+z.substr(1, 2) * 60 + +z.substr(3, 2));
+    }
+    const local = new Date(Date.UTC(y, mo - 1, d, h, mi, s) - offset * 60000);
+    return dayText(local.getFullYear(), local.getMonth() + 1, local.getDate());
+  }
+
+  function toAmount(n) {
+    if (n === undefined || n === null || n === '') return 0;
+    const x = typeof n === 'number' ? n : Number(typeof n === 'string' ? n.trim() || '0' : n);
+    return isFinite(x) ? x : 0;
+  }
+
+  // Indian grouping: the last three digits, then groups of two (12,34,567).
+  function groupIndian(digits) {
+    if (digits.length <= 3) return digits;
+    const last = digits.slice(-3);
+    let rest = digits.slice(0, -3);
+    const parts = [];
+    while (rest.length > 2) {
+      parts.unshift(rest.slice(-2));
+      rest = rest.slice(0, -2);
+    }
+    if (rest) parts.unshift(rest);
+    return parts.join(',') + ',' + last;
+  }
+
+  // The same rule as the engine's formatRupee (checked against tests/cases/format_cases.json).
+  function formatRupee(n) {
+    const x = toAmount(n);
+    let fixed = Math.abs(x).toFixed(3);
+    fixed = fixed.replace(/\.?0+$/, '');
+    if (fixed === '') fixed = '0';
+    const dot = fixed.indexOf('.');
+    const whole = dot < 0 ? fixed : fixed.slice(0, dot);
+    const frac = dot < 0 ? '' : fixed.slice(dot);
+    const negative = x < 0 && fixed !== '0';
+    return '₹' + (negative ? '-' : '') + groupIndian(whole) + frac;
+  }
+
+  // Today's local calendar day as year-month-day: the engine's date rules take it as an argument.
+  function todayLocalDate() {
+    const now = new Date();
+    return now.getFullYear() + '-' + pad2(now.getMonth() + 1) + '-' + pad2(now.getDate());
+  }
+  // The local zone's distance from UTC in minutes (India: 330).
+  function utcOffsetMinutes() {
+    return -new Date().getTimezoneOffset();
+  }
+
+  function populateClassSelect(selectEl, placeholder) {
+    placeholder = placeholder || 'Select Class';
+    return window.getAllClasses().then(function (classes) {
+      classes = (classes || []).slice().sort(function (a, b) {
+        return String(a.name || '').localeCompare(String(b.name || ''));
+      });
+      selectEl.innerHTML = '';
+      const first = document.createElement('option');
+      first.value = '';
+      first.textContent = '— ' + placeholder + ' —';
+      selectEl.appendChild(first);
+      classes.forEach(function (c) {
+        const o = document.createElement('option');
+        o.value = c.id;
+        o.textContent = c.name;
+        selectEl.appendChild(o);
+      });
+    });
+  }
+
+  // Resolves to the due date of instalment 0..3 of the current academic year at local midnight,
+  // or null for any other index.
+  function getInstDueDate(instIdx) {
+    return window.invoke('getInstDueDate', [instIdx, todayLocalDate()]).then(function (day) {
+      if (!day) return null;
+      const p = day.split('-');
+      return new Date(+p[0], +p[1] - 1, +p[2]);
+    });
+  }
+
+  // Ctrl (or Command) + key, matched exactly: "s" is not "S" (Ctrl+Shift+S).
+  function onKey(key, fn) {
+    document.addEventListener('keydown', function (e) {
+      if ((e.ctrlKey || e.metaKey) && e.key === key) {
+        e.preventDefault();
+        fn(e);
+      }
+    });
+  }
+
+  window.escapeHtml = escapeHtml;
+  window.injectSchoolHeader = injectSchoolHeader;
+  window.showToast = showToast;
+  window.showConfirm = showConfirm;
+  window.formatDate = formatDate;
+  window.formatRupee = formatRupee;
+  window.todayLocalDate = todayLocalDate;
+  window.utcOffsetMinutes = utcOffsetMinutes;
+  window.populateClassSelect = populateClassSelect;
+  window.getInstDueDate = getInstDueDate;
+  window.onKey = onKey;
+})();

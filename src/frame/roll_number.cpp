@@ -1,0 +1,75 @@
+#include "roll_number.h"
+
+#include "../store/errors.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace sorvint {
+
+long long leadingRollNumber(const Json& rollNo) {
+    std::string text;
+    if (rollNo.is_string())
+        text = rollNo.get<std::string>();
+    else if (rollNo.is_number_integer())
+        text = rollNo.dump();
+    else if (rollNo.is_number_float())
+        return rollNo.get<double>() >= 0 && rollNo.get<double>() < 9e15
+                   ? static_cast<long long>(rollNo.get<double>())
+                   : 0;
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    long long n = 0;
+    const long long cap = std::numeric_limits<long long>::max() / 10 - 10;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        n = n >= cap ? cap : n * 10 + (text[i] - '0');
+    return n;
+}
+
+namespace {
+
+// The class id as the index holds it: a number (numeric text converted), or nothing for "no class".
+std::optional<Json> classKey(const Json& classId) {
+    if (classId.is_null())
+        return std::nullopt;
+    if (classId.is_number()) {
+        if (classId.get<double>() == 0)
+            return std::nullopt;
+        return classId;
+    }
+    if (classId.is_string()) {
+        std::string text = classId.get<std::string>();
+        size_t a = text.find_first_not_of(" \t\r\n");
+        if (a == std::string::npos)
+            return text.empty() ? std::nullopt : std::optional<Json>(Json(0));
+        text = text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+        char* end = nullptr;
+        const double d = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() + text.size() && std::isfinite(d)) {
+            if (d == std::floor(d) && std::fabs(d) < 9e15)
+                return Json(static_cast<std::int64_t>(d));
+            return Json(d);
+        }
+    }
+    throw RefusedError("suggestRollNo: classId must be a class id");
+}
+
+} // namespace
+
+std::string suggestRollNo(RecordStore& store, const Json& classId) {
+    const auto key = classKey(classId);
+    if (!key)
+        return "";
+    long long largest = 0;
+    for (const auto& s : store.getByIndex("students", "by_class", *key)) {
+        const long long n = leadingRollNumber(s.value("rollNo", Json()));
+        if (n > largest)
+            largest = n;
+    }
+    return std::to_string(largest + 1);
+}
+
+} // namespace sorvint

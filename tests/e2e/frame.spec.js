@@ -1,0 +1,232 @@
+// The page frame and the shared page functions, on a small framed page served under any name.
+const { test, expect } = require('@playwright/test');
+const fs = require('fs');
+const path = require('path');
+const { useServer } = require('./server');
+
+const srv = useServer(test);
+const cases = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'cases', 'format_cases.json'), 'utf8'));
+
+const FRAMED_PAGE = `<!doctype html>
+<html lang="en"><head><meta charset="UTF-8" /><title>x</title>
+<link rel="stylesheet" href="shared.css" />
+<script src="js/door.js"></script><script src="js/store.js"></script><script src="js/frame.js"></script>
+</head><body>
+<main class="main-content">
+  <div class="page-header"><div>
+    <h1 class="page-title"><span class="page-icon">📚</span>Frame check</h1>
+    <p class="page-subtitle">A framed page</p>
+  </div><div class="page-actions"><button class="btn btn-primary">Save</button></div></div>
+  <div class="card"><div class="card-header"><span class="card-title">Card</span></div>
+  <div class="card-body"><select id="cls"></select></div></div>
+</main>
+<script>window.pageReady = dbReady.then(injectSchoolHeader);</script>
+</body></html>`;
+
+// Opens the framed check page under the given file name.
+async function openFramed(page, name) {
+  // The routed page never reaches the server, so the token travels as a header.
+  await page.setExtraHTTPHeaders({ 'X-Sorvint-Token': srv.token });
+  await page.route('**/' + name + '*', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FRAMED_PAGE }),
+  );
+  await page.goto(srv.url(name));
+  await page.evaluate(() => window.pageReady);
+}
+
+test.describe.configure({ mode: 'serial' });
+
+test.describe('the frame', () => {
+  test('sidebar sections and links in order, the active link, title and placeholder follow the page', async ({
+    page,
+  }) => {
+    const expected = [
+      ['academic.html', 'Academic — Sorvint', 'Sorvint School', 'Class & Subjects'],
+      ['finance.html', 'Finance Page — By Sorvint', 'Sorvint', 'Fee Management'],
+      ['students.html', 'Students — Sorvint School', 'Sorvint School', 'Students'],
+    ];
+    for (const [name, title, placeholder, active] of expected) {
+      await openFramed(page, name);
+      await expect(page).toHaveTitle(title);
+      await expect(page.locator('#topbarSchoolName')).toHaveText(placeholder);
+      await expect(page.locator('#topbarLogo')).toBeHidden();
+      await expect(page.locator('.nav-link.active')).toHaveCount(1);
+      await expect(page.locator('.nav-link.active .nav-label')).toHaveText(active);
+    }
+    await expect(page.locator('.nav-section-label')).toHaveText([
+      'Main',
+      'Academic',
+      'Finance',
+      'Reports',
+      'Settings',
+    ]);
+    const links = await page
+      .locator('.nav-link')
+      .evaluateAll((as) =>
+        as.map((a) => [a.querySelector('.nav-label').textContent, a.getAttribute('href')]),
+      );
+    expect(links).toEqual([
+      ['Dashboard', 'index.html'],
+      ['New Registration', 'registration.html'],
+      ['Students', 'students.html'],
+      ['Class & Subjects', 'academic.html'],
+      ['Marks Entry', 'marks-entry.html'],
+      ['ID Cards', 'id-card.html'],
+      ['Fee Management', 'finance.html'],
+      ['Transport', 'transport.html'],
+      ['Results', 'result.html'],
+      ['Reports', 'reports.html'],
+      ['Permission Letter', 'permission-letter.html'],
+      ['Promote Students', 'promoted-to.html'],
+      ['School Setup', 'school-setup.html'],
+      ['Backup & Restore', 'backup-data.html'],
+    ]);
+    await expect(page.locator('.sidebar-footer')).toHaveText('Sorvint v2.0 · Offline');
+    await expect(page.locator('.sidebar-brand img')).toHaveAttribute('alt', 'Sorvint Logo');
+    // The bundled fonts are served with the pages.
+    const fonts = await page.evaluate(async () => {
+      await document.fonts.load('16px Mukta', 'नमस्ते');
+      await document.fonts.load('600 16px Mukta', 'Abc');
+      await document.fonts.load('16px "JetBrains Mono"', 'Abc');
+      return [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family + ' ' + f.weight);
+    });
+    expect(fonts).toEqual(expect.arrayContaining(['Mukta 400', 'Mukta 600', 'JetBrains Mono 400']));
+  });
+
+  test('the printed page hides the sidebar, the top bar and the buttons', async ({ page }) => {
+    await openFramed(page, 'reports.html');
+    await page.emulateMedia({ media: 'print' });
+    await expect(page.locator('.sidebar')).toBeHidden();
+    await expect(page.locator('.topbar')).toBeHidden();
+    await expect(page.locator('.page-actions .btn')).toBeHidden();
+    expect(await page.locator('.main-content').evaluate((m) => m.getBoundingClientRect().left)).toBe(0);
+  });
+
+  test('the top bar shows the school profile as text', async ({ page }) => {
+    const logo =
+      'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==';
+    await srv.invoke('saveSchoolInfo', {
+      name: '<b>Bal</b> <script>x()</script>',
+      address: 'Jaipur <i>',
+      logo,
+    });
+    await openFramed(page, 'transport.html');
+    await expect(page.locator('#topbarSchoolName')).toHaveText('<b>Bal</b> <script>x()</script>');
+    await expect(page.locator('#topbarSchoolAddr')).toHaveText('Jaipur <i>');
+    await expect(page.locator('#topbarLogo')).toBeVisible();
+    await srv.invoke('saveSchoolInfo', { name: '', address: '' });
+    await page.reload();
+    await page.evaluate(() => window.pageReady);
+    await expect(page.locator('#topbarSchoolName')).toHaveText('School Name');
+    await expect(page.locator('#topbarLogo')).toBeHidden();
+    await srv.invoke('dbClear', 'school');
+  });
+
+  test('two toasts stack one under the other, each with its icon and colour', async ({ page }) => {
+    await openFramed(page, 'academic.html');
+    await page.evaluate(() => {
+      showToast('Saved <b>' + escapeHtml('<i>Ravi</i>') + '</b>');
+      showToast('Went wrong', 'error', 60000);
+      showToast('Careful', 'warning', 60000);
+      showToast('Note', 'odd', 60000);
+    });
+    const toasts = page.locator('#toastStack .toast');
+    await expect(toasts).toHaveCount(4);
+    await expect(toasts.nth(0).locator('b')).toHaveText('<i>Ravi</i>');
+    await expect(toasts.locator('.toast-icon')).toHaveText(['✓', '✕', '⚠', 'ℹ']);
+    const colours = await toasts.evaluateAll((ts) => ts.map((t) => getComputedStyle(t).backgroundColor));
+    expect(colours).toEqual([
+      'rgb(26, 122, 74)',
+      'rgb(192, 57, 43)',
+      'rgb(214, 137, 16)',
+      'rgb(26, 82, 118)',
+    ]);
+    const a = await toasts.nth(0).boundingBox();
+    const b = await toasts.nth(1).boundingBox();
+    expect(b.y).toBeGreaterThanOrEqual(a.y + a.height + 9);
+    // The first one leaves after its 3000 ms; the others stay.
+    await expect(toasts).toHaveCount(3, { timeout: 10000 });
+    await expect(toasts.first()).toContainText('Went wrong');
+  });
+
+  test('a confirmation closes on the dark area without acting, runs on "Delete"', async ({ page }) => {
+    await openFramed(page, 'academic.html');
+    await page.evaluate(() => {
+      window.ran = 0;
+      showConfirm('Delete <b>' + escapeHtml('<Class 1>') + '</b>?', () => window.ran++);
+    });
+    const overlay = page.locator('.confirm-overlay');
+    await expect(overlay.locator('.confirm-message b')).toHaveText('<Class 1>');
+    await page.keyboard.press('Escape');
+    await overlay.locator('.confirm-message').click();
+    await expect(overlay).toHaveCount(1);
+    await overlay.click({ position: { x: 10, y: 10 } });
+    await expect(overlay).toHaveCount(0);
+    expect(await page.evaluate(() => window.ran)).toBe(0);
+
+    await page.evaluate(() => showConfirm('Again?', () => window.ran++));
+    await page.locator('.confirm-cancel').click();
+    await expect(overlay).toHaveCount(0);
+    await page.evaluate(() => showConfirm('Really?', () => window.ran++));
+    await page.locator('.confirm-delete').click();
+    await expect(overlay).toHaveCount(0);
+    expect(await page.evaluate(() => window.ran)).toBe(1);
+  });
+
+  test('Ctrl+S runs the bound action, Ctrl+Shift+S does not', async ({ page }) => {
+    await openFramed(page, 'marks-entry.html');
+    await page.evaluate(() => {
+      window.saves = 0;
+      onKey('s', () => window.saves++);
+    });
+    await page.keyboard.press('Control+s');
+    await page.keyboard.press('Control+Shift+S');
+    await page.keyboard.press('s');
+    expect(await page.evaluate(() => window.saves)).toBe(1);
+  });
+
+  test('the class selector lists classes by name, text order', async ({ page }) => {
+    for (const name of ['Class 2', 'Class 10', '<Nursery>']) await srv.invoke('saveClass', { name });
+    await openFramed(page, 'id-card.html');
+    await page.evaluate(() => populateClassSelect(document.getElementById('cls')));
+    const opts = await page
+      .locator('#cls option')
+      .evaluateAll((os) => os.map((o) => [o.value === '' ? '' : 'id', o.textContent]));
+    expect(opts).toEqual([
+      ['', '— Select Class —'],
+      ['id', '<Nursery>'],
+      ['id', 'Class 10'],
+      ['id', 'Class 2'],
+    ]);
+    await page.evaluate(() => populateClassSelect(document.getElementById('cls'), 'All Classes'));
+    await expect(page.locator('#cls option').first()).toHaveText('— All Classes —');
+    await srv.invoke('dbClear', 'classes');
+  });
+});
+
+test.describe('formatting on the page agrees with the engine', () => {
+  const zones = { 330: 'Asia/Kolkata', 0: 'UTC', '-300': 'Etc/GMT+5' };
+  test('formatRupee', async ({ page }) => {
+    await openFramed(page, 'reports.html');
+    const got = await page.evaluate(
+      (list) => list.map((c) => ('in' in c ? formatRupee(c.in) : formatRupee())),
+      cases.formatRupee,
+    );
+    expect(got).toEqual(cases.formatRupee.map((c) => c.out));
+  });
+  for (const [offset, timezoneId] of Object.entries(zones)) {
+    test(`formatDate at UTC offset ${offset} minutes`, async ({ browser }) => {
+      const context = await browser.newContext({ timezoneId });
+      const page = await context.newPage();
+      await openFramed(page, 'reports.html');
+      const list = cases.formatDate.filter((c) => String(c.offset) === offset);
+      expect(list.length).toBeGreaterThan(0);
+      const got = await page.evaluate(
+        (list) => list.map((c) => ('in' in c ? formatDate(c.in) : formatDate())),
+        list,
+      );
+      expect(got).toEqual(list.map((c) => c.out));
+      await context.close();
+    });
+  }
+});
