@@ -29,6 +29,11 @@
 //     dbReady.then(injectSchoolHeader).then(loadMyPage);
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
+// Shared page functions (globals): injectSchoolHeader, showToast(msg, type, ms), showConfirm(msg, fn),
+// formatDate(iso), formatRupee(n) (both synchronous, for drawing tables), populateClassSelect(sel,
+// placeholder), suggestRollNo(classId) and getInstDueDate(idx) (promises), onKey(key, fn),
+// escapeHtml(text), and for engine commands that take the local day or zone: todayLocalDate()
+// ("2025-08-16") and utcOffsetMinutes() (India: 330).
 (function () {
   'use strict';
 
