@@ -5,12 +5,14 @@ namespace sorvint {
 void registerStoreCommands(Dispatcher& d);
 void registerStudentsCommands(Dispatcher& d);
 void registerFrameCommands(Dispatcher& d);
+void registerAcademicCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
     registerStoreCommands(d);
     registerStudentsCommands(d);
     registerFrameCommands(d);
+    registerAcademicCommands(d);
 }
 
 } // namespace sorvint
