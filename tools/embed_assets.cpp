@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     }
     out << "const WebAsset kAssets[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i)
-        out << "  {\"" << entries[i].first << "\", std::string_view(reinterpret_cast<const char*>(a" << i << "), n"
-            << i << ")},\n";
+        out << "  {\"" << entries[i].first << "\", std::string_view(reinterpret_cast<const char*>(a" << i
+            << "), n" << i << ")},\n";
     if (entries.empty())
         out << "  {\"\", {}},\n";
     out << "};\n} // namespace\n"

@@ -6,7 +6,9 @@ namespace sorvint {
 
 Dispatcher::Dispatcher(Engine& engine) : engine_(engine) {}
 
-void Dispatcher::add(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+void Dispatcher::add(const std::string& name, Handler handler) {
+    handlers_[name] = std::move(handler);
+}
 
 std::vector<std::string> Dispatcher::names() const {
     std::vector<std::string> out;

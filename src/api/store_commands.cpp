@@ -61,7 +61,9 @@ const Accessor kAccessors[] = {
     {"deletePromotionHistory", Kind::Delete, "promotionHistory"},
 };
 
-Json orNull(std::optional<Json> v) { return v ? std::move(*v) : Json(nullptr); }
+Json orNull(std::optional<Json> v) {
+    return v ? std::move(*v) : Json(nullptr);
+}
 
 Handler accessorHandler(const Accessor& a) {
     const std::string store = a.store;
@@ -71,7 +73,8 @@ Handler accessorHandler(const Accessor& a) {
             return Json(saveRecord(e.store(), store, args.object(0, "data")));
         };
     case Kind::Get:
-        return [store](Engine& e, const Args& args) { return orNull(e.store().get(store, args.key(0, "id"))); };
+        return
+            [store](Engine& e, const Args& args) { return orNull(e.store().get(store, args.key(0, "id"))); };
     case Kind::Delete:
         return [store](Engine& e, const Args& args) {
             e.store().remove(store, args.key(0, "id"));
@@ -92,9 +95,14 @@ Handler accessorHandler(const Accessor& a) {
 
 void registerStoreCommands(Dispatcher& d) {
     // Generic operations by store name.
-    d.add("dbAdd", [](Engine& e, const Args& a) { return Json(e.store().add(a.text(0, "store"), a.object(1, "data"))); });
-    d.add("dbPut", [](Engine& e, const Args& a) { return Json(e.store().put(a.text(0, "store"), a.object(1, "data"))); });
-    d.add("dbGet", [](Engine& e, const Args& a) { return orNull(e.store().get(a.text(0, "store"), a.key(1, "id"))); });
+    d.add("dbAdd", [](Engine& e, const Args& a) {
+        return Json(e.store().add(a.text(0, "store"), a.object(1, "data")));
+    });
+    d.add("dbPut", [](Engine& e, const Args& a) {
+        return Json(e.store().put(a.text(0, "store"), a.object(1, "data")));
+    });
+    d.add("dbGet",
+          [](Engine& e, const Args& a) { return orNull(e.store().get(a.text(0, "store"), a.key(1, "id"))); });
     d.add("dbDelete", [](Engine& e, const Args& a) {
         e.store().remove(a.text(0, "store"), a.key(1, "id"));
         return Json(nullptr);
@@ -111,19 +119,22 @@ void registerStoreCommands(Dispatcher& d) {
     for (const auto& a : kAccessors)
         d.add(a.name, accessorHandler(a));
 
-    d.add("saveSchoolInfo", [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
+    d.add("saveSchoolInfo",
+          [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
     d.add("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
     d.add("nextReceiptNo", [](Engine& e, const Args&) { return Json(nextReceiptNo(e.store())); });
-    d.add("savePromotionHistory",
-          [](Engine& e, const Args& a) { return Json(savePromotionHistory(e.store(), a.object(0, "entry"))); });
+    d.add("savePromotionHistory", [](Engine& e, const Args& a) {
+        return Json(savePromotionHistory(e.store(), a.object(0, "entry")));
+    });
     d.add("getAllPromotionHistory", [](Engine& e, const Args&) { return getAllPromotionHistory(e.store()); });
     d.add("clearAllPromotionHistory", [](Engine& e, const Args&) {
         e.store().clear("promotionHistory");
         return Json(nullptr);
     });
     // The page hands over the text earlier versions kept; the answer says whether to remove it.
-    d.add("migratePromotionHistory",
-          [](Engine& e, const Args& a) { return Json(migratePromotionHistory(e.store(), a.text(0, "text"))); });
+    d.add("migratePromotionHistory", [](Engine& e, const Args& a) {
+        return Json(migratePromotionHistory(e.store(), a.text(0, "text")));
+    });
     d.add("deleteClassCascade", [](Engine& e, const Args& a) {
         deleteClassCascade(e.store(), a.key(0, "classId"));
         return Json(nullptr);

@@ -70,7 +70,8 @@ struct LoopbackServer::Impl {
             res.status = 403;
             res.set_content("Forbidden", "text/plain");
         } else if (req.has_param("token")) {
-            res.set_header("Set-Cookie", std::string(kCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+            res.set_header("Set-Cookie",
+                           std::string(kCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
         }
         return ok;
     }
@@ -126,8 +127,12 @@ int LoopbackServer::bind(int port) {
     return impl_->port;
 }
 
-void LoopbackServer::listen() { impl_->http.listen_after_bind(); }
-void LoopbackServer::stop() { impl_->http.stop(); }
+void LoopbackServer::listen() {
+    impl_->http.listen_after_bind();
+}
+void LoopbackServer::stop() {
+    impl_->http.stop();
+}
 
 std::string LoopbackServer::address() const {
     return "http://127.0.0.1:" + std::to_string(impl_->port) + "/?token=" + impl_->token;
