@@ -35,7 +35,10 @@ const CLASS5_ACTIVITIES = [
 ];
 
 async function seedSchool(srv) {
-  await srv.invoke('saveSchoolInfo', { name: 'Saraswati Vidya Mandir', address: 'Station Road, Sitapur (U.P.)' });
+  await srv.invoke('saveSchoolInfo', {
+    name: 'Saraswati Vidya Mandir',
+    address: 'Station Road, Sitapur (U.P.)',
+  });
   const ids = {};
   for (const [name, code, sections] of CLASSES) {
     ids[name] = await srv.invoke('saveClassForm', { name, code, sections });
@@ -55,7 +58,12 @@ async function seedSchool(srv) {
   for (const [name, type, max, order] of CLASS5_ACTIVITIES) {
     await srv.invoke('saveOASubjectForm', { classId: ids['Class 5'], name, type, max, order });
   }
-  await srv.invoke('saveOASubjectForm', { classId: ids['Class 1'], name: 'Drawing', type: 'grade', order: 1 });
+  await srv.invoke('saveOASubjectForm', {
+    classId: ids['Class 1'],
+    name: 'Drawing',
+    type: 'grade',
+    order: 1,
+  });
   return ids;
 }
 
