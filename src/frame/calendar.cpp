@@ -93,4 +93,62 @@ std::optional<CalendarDay> instalmentDueDate(const CalendarDay& today, long long
     }
 }
 
+namespace {
+
+long long floorDiv(long long a, long long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+std::optional<long long> parseMomentMillis(std::string_view s, int utcOffsetMinutes) {
+    if (auto day = CalendarDay::parse(s))
+        return daysFromCivil(day->year, day->month, day->day) * 86400000LL;
+    if (s.size() < 16 || (s[10] != 'T' && s[10] != 't' && s[10] != ' '))
+        return std::nullopt;
+    auto day = CalendarDay::parse(s.substr(0, 10));
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (!day || !readDigits(s, 11, 2, h) || s[13] != ':' || !readDigits(s, 14, 2, mi))
+        return std::nullopt;
+    size_t pos = 16;
+    if (pos < s.size() && s[pos] == ':') {
+        if (!readDigits(s, pos + 1, 2, sec))
+            return std::nullopt;
+        pos += 3;
+        if (pos < s.size() && s[pos] == '.') {
+            const size_t start = ++pos;
+            while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+                if (pos - start < 3)
+                    ms = ms * 10 + (s[pos] - '0');
+                ++pos;
+            }
+            if (pos == start)
+                return std::nullopt;
+            for (size_t n = pos - start; n < 3; ++n)
+                ms *= 10;
+        }
+    }
+    if (h > 23 || mi > 59 || sec > 59)
+        return std::nullopt;
+    const std::string_view zone = s.substr(pos);
+    int zoneMinutes = utcOffsetMinutes; // no zone: local time
+    if (zone == "Z" || zone == "z") {
+        zoneMinutes = 0;
+    } else if (!zone.empty()) {
+        int zh = 0, zm = 0;
+        const bool colon = zone.size() == 6 && zone[3] == ':';
+        if ((zone.size() != 5 && !colon) || (zone[0] != '+' && zone[0] != '-') ||
+            !readDigits(zone, 1, 2, zh) || !readDigits(zone, colon ? 4 : 3, 2, zm))
+            return std::nullopt;
+        zoneMinutes = (zone[0] == '-' ? -1 : 1) * (zh * 60 + zm);
+    }
+    const long long minutes =
+        daysFromCivil(day->year, day->month, day->day) * 1440 + h * 60 + mi - zoneMinutes;
+    return minutes * 60000 + sec * 1000 + ms;
+}
+
+CalendarDay localDay(long long utcMillis, int utcOffsetMinutes) {
+    return civilFromDays(floorDiv(utcMillis + utcOffsetMinutes * 60000LL, 86400000LL));
+}
+
 } // namespace sorvint

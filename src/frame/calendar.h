@@ -28,6 +28,14 @@ bool isValidDay(int year, int month, int day);
 long long daysFromCivil(int year, int month, int day);
 CalendarDay civilFromDays(long long days);
 
+// An ISO 8601 moment ("2025-04-05T20:00:00.000Z", "+05:30", or without a zone = local time, which is
+// utcOffsetMinutes east of UTC) as milliseconds since 1970 UTC; a calendar day alone counts as its
+// UTC midnight. Nothing for any other text.
+std::optional<long long> parseMomentMillis(std::string_view text, int utcOffsetMinutes);
+
+// The local calendar day of a moment given in milliseconds since 1970 UTC.
+CalendarDay localDay(long long utcMillis, int utcOffsetMinutes);
+
 // 0 = Sunday .. 6 = Saturday.
 int weekday(const CalendarDay& d);
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace sorvint {
 
@@ -64,58 +63,6 @@ std::string dayText(const CalendarDay& d) {
     return buf;
 }
 
-bool digitsAt(std::string_view s, size_t pos, size_t count, int& out) {
-    out = 0;
-    for (size_t i = pos; i < pos + count; ++i) {
-        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i])))
-            return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// The calendar day of an ISO moment ("2025-04-05T20:00:00.000Z", "+05:30", or no zone = local).
-std::optional<CalendarDay> momentDay(std::string_view s, int utcOffsetMinutes) {
-    if (s.size() < 16 || (s[10] != 'T' && s[10] != 't' && s[10] != ' '))
-        return std::nullopt;
-    auto day = CalendarDay::parse(s.substr(0, 10));
-    int h = 0, mi = 0, sec = 0;
-    if (!day || !digitsAt(s, 11, 2, h) || s[13] != ':' || !digitsAt(s, 14, 2, mi))
-        return std::nullopt;
-    size_t pos = 16;
-    if (pos < s.size() && s[pos] == ':') {
-        if (!digitsAt(s, pos + 1, 2, sec))
-            return std::nullopt;
-        pos += 3;
-        if (pos < s.size() && s[pos] == '.') {
-            ++pos;
-            const size_t start = pos;
-            while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])))
-                ++pos;
-            if (pos == start)
-                return std::nullopt;
-        }
-    }
-    if (h > 23 || mi > 59 || sec > 59)
-        return std::nullopt;
-    std::string_view zone = s.substr(pos);
-    if (zone.empty())
-        return day; // already local
-    int zoneMinutes = 0;
-    if (zone != "Z" && zone != "z") {
-        int zh = 0, zm = 0;
-        const bool colon = zone.size() == 6 && zone[3] == ':';
-        if ((zone.size() != 5 && !colon) || (zone[0] != '+' && zone[0] != '-') || !digitsAt(zone, 1, 2, zh) ||
-            !digitsAt(zone, colon ? 4 : 3, 2, zm))
-            return std::nullopt;
-        zoneMinutes = (zone[0] == '-' ? -1 : 1) * (zh * 60 + zm);
-    }
-    long long minutes =
-        daysFromCivil(day->year, day->month, day->day) * 1440 + h * 60 + mi - zoneMinutes + utcOffsetMinutes;
-    long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
-    return civilFromDays(days);
-}
-
 } // namespace
 
 const char* monthAbbreviation(int month) {
@@ -168,8 +115,8 @@ std::string formatDate(std::string_view raw, int utcOffsetMinutes) {
     const std::string_view text = trimmed(raw);
     if (auto day = CalendarDay::parse(text))
         return dayText(*day);
-    if (auto day = momentDay(text, utcOffsetMinutes))
-        return dayText(*day);
+    if (auto ms = parseMomentMillis(text, utcOffsetMinutes))
+        return dayText(localDay(*ms, utcOffsetMinutes));
     return std::string(text);
 }
 

@@ -1,6 +1,8 @@
 #include "../api/dispatcher.h"
 #include "calendar.h"
+#include "dashboard.h"
 #include "roll_number.h"
+#include "school_setup.h"
 
 namespace sorvint {
 
@@ -29,6 +31,17 @@ void registerFrameCommands(Dispatcher& d) {
             return Json(nullptr);
         auto due = instalmentDueDate(today, static_cast<long long>(idx.get<double>()));
         return due ? Json(due->text()) : Json(nullptr);
+    });
+    // getDashboardSummary(today, utcOffsetMinutes): the page passes its local day and zone.
+    d.add("getDashboardSummary", [](Engine& e, const Args& a) {
+        const CalendarDay today = dayArg(a, 0, "today");
+        const double offset = a.has(1) ? a.number(1, "utcOffsetMinutes") : 0;
+        if (offset < -24 * 60 || offset > 24 * 60)
+            a.refuse("utcOffsetMinutes must lie within a day");
+        return dashboardSummary(e.store(), today, static_cast<int>(offset));
+    });
+    d.add("saveSchoolSetup", [](Engine& e, const Args& a) {
+        return Json(saveSchoolSetup(e.store(), a.object(0, "data"), e.now()));
     });
 }
 

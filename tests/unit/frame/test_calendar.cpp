@@ -45,3 +45,32 @@ TEST(Calendar, InstalmentDueDatesFollowTheAcademicYear) {
     for (const auto& c : cases)
         EXPECT_EQ(instalmentDueDate(c.today, c.idx), c.due) << c.today.text() << " #" << c.idx;
 }
+
+TEST(Calendar, MomentsAsMilliseconds) {
+    const long long day = 86400000LL;
+    const long long apr5 = daysFromCivil(2025, 4, 5) * day;
+    struct Case {
+        const char* text;
+        int offset;
+        std::optional<long long> ms;
+    };
+    const Case cases[] = {
+        {"2025-04-05T20:00:00Z", 330, apr5 + 20 * 3600000LL},
+        {"2025-04-05T20:00:00.5Z", 0, apr5 + 20 * 3600000LL + 500},
+        {"2025-04-05T20:00:00.123456Z", 0, apr5 + 20 * 3600000LL + 123},
+        {"2025-04-05T20:00Z", 0, apr5 + 20 * 3600000LL},
+        {"2025-04-06T01:30:00+05:30", 0, apr5 + 20 * 3600000LL},
+        {"2025-04-05T15:00:00-0500", 0, apr5 + 20 * 3600000LL},
+        {"2025-04-06T01:30:00", 330, apr5 + 20 * 3600000LL}, // no zone: local
+        {"2025-04-05", 330, apr5},                           // a day alone: its UTC midnight
+        {"2025-04-05T24:00:00Z", 0, std::nullopt},
+        {"2025-04-05T20:00:00+5:30", 0, std::nullopt},
+        {"2025-04-05T20:00:00.Z", 0, std::nullopt},
+        {"yesterday", 0, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseMomentMillis(c.text, c.offset), c.ms) << c.text;
+    EXPECT_EQ(localDay(apr5 + 20 * 3600000LL, 330), (CalendarDay{2025, 4, 6}));
+    EXPECT_EQ(localDay(apr5 + 2 * 3600000LL, -300), (CalendarDay{2025, 4, 4}));
+    EXPECT_EQ(localDay(-1, 0), (CalendarDay{1969, 12, 31}));
+}

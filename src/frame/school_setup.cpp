@@ -1,0 +1,46 @@
+#include "school_setup.h"
+
+#include "../store/accessors.h"
+#include "../store/errors.h"
+#include "../students/student_record.h"
+
+namespace sorvint {
+
+namespace {
+
+std::string trimmedField(const Json& form, const char* name) {
+    auto it = form.find(name);
+    return it != form.end() && it->is_string() ? trimText(it->get_ref<const std::string&>()) : "";
+}
+
+std::string imageField(const Json& form, const char* name) {
+    auto it = form.find(name);
+    return it != form.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+} // namespace
+
+Json schoolProfileFromForm(const Json& form, std::chrono::system_clock::time_point now) {
+    Json profile = {
+        {"name", trimmedField(form, "name")},
+        {"address", trimmedField(form, "address")},
+        {"contact1", trimmedField(form, "contact1")},
+        {"contact2", trimmedField(form, "contact2")},
+        {"email", trimmedField(form, "email")},
+        {"affiliation", trimmedField(form, "affiliation")},
+        {"principal", trimmedField(form, "principal")},
+        {"logo", imageField(form, "logo")},
+        {"directorSign", imageField(form, "directorSign")},
+        {"setupDate", isoMoment(now)},
+    };
+    if (profile["name"] == "" || profile["address"] == "" || profile["contact1"] == "")
+        throw RefusedError("Name, Address and Contact are required");
+    return profile;
+}
+
+std::int64_t saveSchoolSetup(RecordStore& store, const Json& form,
+                             std::chrono::system_clock::time_point now) {
+    return saveSchoolInfo(store, schoolProfileFromForm(form, now));
+}
+
+} // namespace sorvint
