@@ -4,13 +4,15 @@ const { useServer } = require('./server');
 const srv = useServer(test);
 
 test.describe('the record store through the door', () => {
-  test('the first page shows the store opened', async ({ page }) => {
-    await page.goto(srv.url('index.html'));
-    await expect(page.locator('#status')).toHaveText(/SorvintSchoolDB opened \(version 7, 15 stores\)/);
+  test('a page opens the store: version 7, 15 stores', async ({ page }) => {
+    // The profile page loads the store module alone (the dashboard would leave for it at once).
+    await page.goto(srv.url('school-setup.html'));
+    const info = await page.evaluate(() => dbReady);
+    expect([info.name, info.version, info.stores.length]).toEqual(['SorvintSchoolDB', 7, 15]);
   });
 
   test('page functions carry every kind of answer', async ({ page }) => {
-    await page.goto(srv.url('index.html'));
+    await page.goto(srv.url('school-setup.html'));
     const r = await page.evaluate(async () => {
       await dbReady;
       const id = await saveClass({ name: 'Class 1', sections: ['A', 'B'], extra: { kept: true } });
@@ -44,7 +46,7 @@ test.describe('the record store through the door', () => {
   });
 
   test('a listed photo address shows the image and survives a read-change-write', async ({ page }) => {
-    await page.goto(srv.url('index.html'));
+    await page.goto(srv.url('school-setup.html'));
     const png =
       'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==';
     const r = await page.evaluate(async (png) => {

@@ -1,0 +1,106 @@
+// The dashboard: sends a first start to the school profile page, otherwise shows today's figures.
+(function () {
+  'use strict';
+
+  function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function drawStats(d) {
+    document.getElementById('statStudents').textContent = d.totalStudents;
+    document.getElementById('statClasses').textContent = d.classes;
+    document.getElementById('statSubjects').textContent = d.subjects;
+    document.getElementById('statFeeCollected').textContent = d.feeCollectedText;
+    document.getElementById('statDueFees').textContent = d.dueFeesText;
+  }
+
+  function drawRecent(list) {
+    const body = document.getElementById('recentStudents');
+    body.textContent = '';
+    if (!list.length) {
+      const row = el('tr', 'empty-row');
+      const cell = el('td', '', 'No students registered yet. ');
+      cell.colSpan = 4;
+      const link = el('a', '', 'Register first student →');
+      link.href = 'registration.html';
+      cell.appendChild(link);
+      row.appendChild(cell);
+      body.appendChild(row);
+      return;
+    }
+    list.forEach(function (s) {
+      const row = el('tr');
+      const name = el('td', '');
+      name.appendChild(el('strong', '', s.name));
+      row.appendChild(name);
+      row.appendChild(el('td', '', s.className));
+      row.appendChild(el('td', '', s.rollNo));
+      row.appendChild(el('td', '', s.date));
+      body.appendChild(row);
+    });
+  }
+
+  function drawStrength(list) {
+    if (!list.length) return; // the empty state stays
+    const box = document.getElementById('classStrength');
+    box.textContent = '';
+    const wrap = el('div', 'strength-list');
+    const fills = [];
+    list.forEach(function (c) {
+      const item = el('div', 'strength-item');
+      const head = el('div', 'strength-head');
+      head.appendChild(el('span', 'strength-name', c.name));
+      head.appendChild(el('span', 'strength-count', c.count + ' students'));
+      const track = el('div', 'strength-track');
+      const fill = el('div', 'strength-fill');
+      fill.setAttribute('data-percent', c.percent);
+      track.appendChild(fill);
+      item.appendChild(head);
+      item.appendChild(track);
+      wrap.appendChild(item);
+      fills.push(fill);
+    });
+    box.appendChild(wrap);
+    // Bars grow into place: set their widths once they are on screen at zero.
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        fills.forEach(function (f) {
+          f.style.width = f.getAttribute('data-percent') + '%';
+        });
+      });
+    });
+  }
+
+  function start() {
+    return window.dbReady
+      .then(function () {
+        return window.loadSchoolInfo();
+      })
+      .then(function (profile) {
+        if (!profile) {
+          // Replace, so that "back" from the profile page does not return here.
+          window.location.replace('school-setup.html');
+          return;
+        }
+        return window
+          .getDashboardSummary(window.todayLocalDate(), window.utcOffsetMinutes())
+          .then(function (d) {
+            document.getElementById('topbarRight').appendChild(el('span', 'topbar-date', d.dateLine));
+            return window.injectSchoolHeader().then(function () {
+              drawStats(d);
+              drawRecent(d.recentStudents);
+              drawStrength(d.classStrength);
+            });
+          });
+      })
+      .catch(function (err) {
+        console.error('Dashboard error:', err);
+        window.showToast('Could not load the dashboard: ' + window.escapeHtml(err.message), 'error', 6000);
+      });
+  }
+
+  window.dashboardReady = start();
+})();

@@ -1,0 +1,182 @@
+// The school profile page: stands outside the frame and reports through its own message box.
+(function () {
+  'use strict';
+
+  window.defineCommands(['saveSchoolSetup']);
+
+  const FIELDS = ['name', 'address', 'contact1', 'contact2', 'email', 'affiliation', 'principal'];
+  const LOGO_MAX_BYTES = 512000;
+  const SIGN_MAX_BYTES = 51200;
+
+  let logoData = '';
+  let signData = '';
+  let logoChoice = 0; // only the latest chosen logo lands, however long each takes to decode
+  let saving = false;
+
+  function $(id) {
+    return document.getElementById(id);
+  }
+
+  // One line of plain text; a new message replaces the old one and stays until replaced.
+  function showMsg(text, type) {
+    const box = $('msgBox');
+    box.textContent = text;
+    box.className = 'msg-box ' + (type === 'success' ? 'success' : 'error');
+  }
+
+  function showImage(kind, data) {
+    const preview = $(kind + 'Preview');
+    preview.src = data;
+    preview.classList.remove('hidden');
+    $(kind + 'Icon').classList.add('hidden');
+    $(kind + 'Done').classList.remove('hidden');
+  }
+
+  // Re-encodes the logo at 80 x 80: PNG stays PNG (transparency kept), anything else becomes JPEG on
+  // white, so transparent parts of a GIF or WebP do not turn black.
+  function handleLogo(file) {
+    if (!file) return;
+    if (file.size > LOGO_MAX_BYTES) {
+      showMsg('File too large! Max 500KB.', 'error');
+      return;
+    }
+    const choice = ++logoChoice;
+    const png = file.type === 'image/png';
+    const reader = new FileReader();
+    reader.onload = function () {
+      const img = new Image();
+      img.onload = function () {
+        if (choice !== logoChoice) return;
+        const canvas = document.createElement('canvas');
+        canvas.width = 80;
+        canvas.height = 80;
+        const ctx = canvas.getContext('2d');
+        if (!png) {
+          ctx.fillStyle = '#ffffff';
+          ctx.fillRect(0, 0, 80, 80);
+        }
+        ctx.drawImage(img, 0, 0, 80, 80);
+        logoData = png ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', 0.85);
+        showImage('logo', logoData);
+      };
+      img.src = reader.result; // an image that cannot be decoded is ignored
+    };
+    reader.readAsDataURL(file);
+  }
+
+  // The signature is kept byte for byte.
+  function handleSign(file) {
+    if (!file) return;
+    if (file.size > SIGN_MAX_BYTES) {
+      showMsg('Signature file too large! Max 50KB.', 'error');
+      return;
+    }
+    if (String(file.type).indexOf('png') < 0) {
+      showMsg('Only PNG files allowed!', 'error');
+      return;
+    }
+    const reader = new FileReader();
+    reader.onload = function () {
+      signData = reader.result;
+      showImage('sign', signData);
+    };
+    reader.readAsDataURL(file);
+  }
+
+  function setButton(icon, text) {
+    $('saveIcon').textContent = icon;
+    $('saveText').textContent = text;
+  }
+
+  function loadExisting() {
+    return window.loadSchoolInfo().then(function (info) {
+      if (!info) return;
+      FIELDS.forEach(function (f) {
+        const v =
+          f === 'contact1' && (info.contact1 === undefined || info.contact1 === null)
+            ? info.contact
+            : info[f];
+        $(f).value = v === undefined || v === null ? '' : String(v);
+      });
+      if (info.logo) {
+        logoData = info.logo;
+        showImage('logo', logoData);
+      }
+      if (info.directorSign) {
+        signData = info.directorSign;
+        showImage('sign', signData);
+      }
+      setButton('✅', 'Update & Continue');
+    });
+  }
+
+  function saveSetup() {
+    if (saving) return;
+    const form = {};
+    FIELDS.forEach(function (f) {
+      form[f] = $(f).value;
+    });
+    if (!form.name.trim() || !form.address.trim() || !form.contact1.trim()) {
+      showMsg('Name, Address and Contact are required', 'error');
+      return;
+    }
+    saving = true;
+    const button = $('saveBtn');
+    button.disabled = true;
+    setButton('⏳', 'Saving...');
+    form.logo = logoData;
+    form.directorSign = signData;
+    window
+      .saveSchoolSetup(form)
+      .then(function () {
+        showMsg('✅ Setup saved successfully! Redirecting...', 'success');
+        // The button stays disabled: the page is on its way to the dashboard.
+        setTimeout(function () {
+          window.location.replace('index.html');
+        }, 1500);
+      })
+      .catch(function (err) {
+        console.error('School setup save error:', err);
+        showMsg('Error: ' + err.message, 'error');
+        saving = false;
+        button.disabled = false;
+        setButton('✅', 'Save & Continue');
+      });
+  }
+
+  function bindUpload(kind, handler) {
+    const box = $(kind + 'Box');
+    const input = $(kind + 'File');
+    box.addEventListener('click', function (e) {
+      if (e.target !== input) input.click();
+    });
+    box.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        input.click();
+      }
+    });
+    input.addEventListener('change', function () {
+      handler(input.files && input.files[0]);
+      input.value = ''; // choosing the same file again still counts
+    });
+  }
+
+  bindUpload('logo', handleLogo);
+  bindUpload('sign', handleSign);
+  $('setupForm').addEventListener('submit', function (e) {
+    e.preventDefault();
+    saveSetup();
+  });
+
+  window.handleLogo = handleLogo;
+  window.handleSign = handleSign;
+  window.loadExisting = loadExisting;
+  window.saveSetup = saveSetup;
+  window.showMsg = showMsg;
+
+  window.setupReady = window.dbReady.then(loadExisting).catch(function (err) {
+    console.error('School setup load error:', err);
+    showMsg('Error: ' + err.message, 'error');
+  });
+})();
