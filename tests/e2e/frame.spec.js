@@ -204,6 +204,39 @@ test.describe('the frame', () => {
   });
 });
 
+test.describe('page functions backed by the engine', () => {
+  test.use({ timezoneId: 'Asia/Kolkata' });
+
+  test('suggestRollNo and getInstDueDate', async ({ page }) => {
+    const classId = await srv.invoke('saveClass', { name: 'Roll class' });
+    for (const rollNo of ['3', '10', '7B']) await srv.invoke('dbAdd', 'students', { classId, rollNo });
+    const results = [];
+    for (const today of ['2026-03-10T10:00:00+05:30', '2026-04-10T10:00:00+05:30']) {
+      await page.clock.setFixedTime(new Date(today));
+      await openFramed(page, 'registration.html');
+      results.push(
+        await page.evaluate(async (classId) => {
+          const day = (d) => (d ? [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours()] : d);
+          return {
+            roll: [
+              await suggestRollNo(classId),
+              await suggestRollNo(String(classId)),
+              await suggestRollNo(''),
+            ],
+            due: [day(await getInstDueDate(0)), day(await getInstDueDate(3)), await getInstDueDate(4)],
+          };
+        }, classId),
+      );
+    }
+    expect(results).toEqual([
+      { roll: ['11', '11', ''], due: [[2025, 4, 16, 0], [2026, 1, 16, 0], null] },
+      { roll: ['11', '11', ''], due: [[2026, 4, 16, 0], [2027, 1, 16, 0], null] },
+    ]);
+    await srv.invoke('dbClear', 'students');
+    await srv.invoke('dbClear', 'classes');
+  });
+});
+
 test.describe('formatting on the page agrees with the engine', () => {
   const zones = { 330: 'Asia/Kolkata', 0: 'UTC', '-300': 'Etc/GMT+5' };
   test('formatRupee', async ({ page }) => {
