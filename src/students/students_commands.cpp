@@ -10,6 +10,17 @@ void registerStudentsCommands(Dispatcher& d) {
     d.add("saveRegistration", [](Engine& e, const Args& a) {
         return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now()));
     });
+    // The form takes its limits and choices from the same rules the save checks.
+    d.add("studentFormRules", [](Engine&, const Args&) {
+        Json rules = Json::array();
+        for (const auto& f : studentFormFields())
+            rules.push_back({{"name", f.name},
+                             {"label", f.label},
+                             {"maxLength", f.maxLength},
+                             {"required", f.required},
+                             {"choices", f.choices}});
+        return rules;
+    });
     d.add("getStudentRegister", [](Engine& e, const Args&) { return studentRegister(e.store()); });
     // The page only starts the download of what it is given.
     d.add("exportStudentsCsv", [](Engine& e, const Args&) {

@@ -1,0 +1,408 @@
+// The registration form: a new student, or an existing one opened with ?edit=<id>. The engine
+// checks and stores the record (saveRegistration); the page reads the form and shows the answer.
+(function () {
+  'use strict';
+
+  window.defineCommands(['saveRegistration', 'studentFormRules']);
+
+  const MAX_PHOTO_BYTES = 512000;
+  const PHOTO_SIDE = 500;
+  // The fields the progress counts (the gender is the ninth).
+  const PROGRESS_FIELDS = [
+    'name',
+    'classId',
+    'rollNo',
+    'dob',
+    'phone',
+    'address',
+    'fatherName',
+    'motherName',
+  ];
+  // Text and selector fields, as loadForEdit puts them into their controls.
+  const LOADED_FIELDS = [
+    'name',
+    'classId',
+    'section',
+    'rollNo',
+    'srNo',
+    'dob',
+    'nationality',
+    'motherTongue',
+    'casteCategory',
+    'aadhar',
+    'lastClass',
+    'lastSchool',
+    'tcNo',
+    'admissionDate',
+    'phone',
+    'email',
+    'address',
+    'fatherName',
+    'fatherOccupation',
+    'fatherPhone',
+    'motherName',
+    'motherOccupation',
+    'motherPhone',
+    'healthCondition',
+    'bloodGroup',
+    'medicalRemarks',
+    'specialDetails',
+  ];
+  const FORM_FIELDS = LOADED_FIELDS.concat(['fatherEdu', 'motherEdu']);
+
+  const form = document.getElementById('regForm');
+  const submitBtn = document.getElementById('submitBtn');
+  const photoInput = document.getElementById('photoInput');
+  const photoPreview = document.getElementById('photoPreview');
+  const photoSign = document.getElementById('photoSign');
+  const photoHint = document.getElementById('photoHint');
+
+  let photoValue = ''; // a data URL, the student's own photo address, or empty
+  let editId = null;
+  let saving = false; // one click writes one record
+
+  function control(name) {
+    return document.getElementById(name);
+  }
+
+  function checkedValue(name) {
+    const c = form.querySelector('input[name="' + name + '"]:checked');
+    return c ? c.value : '';
+  }
+
+  function setRadio(name, value) {
+    form.querySelectorAll('input[name="' + name + '"]').forEach(function (r) {
+      r.checked = r.value === value;
+    });
+    markRadios();
+  }
+
+  // The chosen option button looks chosen (no :has() in the older web view).
+  function markRadios() {
+    form.querySelectorAll('.radio-btn').forEach(function (label) {
+      const input = label.querySelector('input');
+      label.classList.toggle('checked', !!(input && input.checked));
+    });
+  }
+
+  function updateProgress() {
+    let done = 0;
+    PROGRESS_FIELDS.forEach(function (f) {
+      if (control(f).value.trim() !== '') done++;
+    });
+    if (checkedValue('gender')) done++;
+    const pct = Math.round((done / 9) * 100);
+    document.getElementById('progressBar').style.width = pct + '%';
+    document.getElementById('progressValue').textContent = pct + '%';
+    return pct;
+  }
+
+  function toggleSpecial(show) {
+    control('specialDetails').classList.toggle('hidden', !show);
+  }
+
+  function showPhoto(src, hint) {
+    if (src) {
+      photoPreview.src = src;
+      photoPreview.classList.remove('hidden');
+      photoSign.classList.add('hidden');
+    } else {
+      photoPreview.removeAttribute('src');
+      photoPreview.classList.add('hidden');
+      photoSign.classList.remove('hidden');
+    }
+    photoHint.textContent = hint;
+  }
+
+  // The largest centred square of the image, on white (a transparent PNG or GIF must not turn
+  // black), scaled to 500 x 500 and encoded as JPEG.
+  function squareJpeg(img) {
+    const w = img.naturalWidth;
+    const h = img.naturalHeight;
+    const side = Math.min(w, h);
+    const canvas = document.createElement('canvas');
+    canvas.width = PHOTO_SIDE;
+    canvas.height = PHOTO_SIDE;
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = '#ffffff';
+    ctx.fillRect(0, 0, PHOTO_SIDE, PHOTO_SIDE);
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(img, (w - side) / 2, (h - side) / 2, side, side, 0, 0, PHOTO_SIDE, PHOTO_SIDE);
+    return canvas.toDataURL('image/jpeg', 0.85);
+  }
+
+  function decodeImage(file) {
+    return new Promise(function (resolve, reject) {
+      const url = URL.createObjectURL(file);
+      const img = new Image();
+      img.onload = function () {
+        URL.revokeObjectURL(url);
+        if (img.naturalWidth > 0 && img.naturalHeight > 0) resolve(img);
+        else reject(new Error('no size'));
+      };
+      img.onerror = function () {
+        URL.revokeObjectURL(url);
+        reject(new Error('not an image'));
+      };
+      img.src = url;
+    });
+  }
+
+  function handlePhoto(event) {
+    const input = event.target;
+    const file = input.files && input.files[0];
+    input.value = ''; // choosing the same file again is a new choice
+    if (!file) return Promise.resolve();
+    if (file.size > MAX_PHOTO_BYTES) {
+      showToast('File too large! Max 500KB allowed.', 'error');
+      return Promise.resolve();
+    }
+    return decodeImage(file).then(
+      function (img) {
+        photoValue = squareJpeg(img);
+        showPhoto(photoValue, file.name);
+      },
+      function () {
+        showToast(
+          '“' + escapeHtml(file.name) + '” is not a picture that can be read. Choose a JPG or PNG photo.',
+          'error',
+        );
+      },
+    );
+  }
+
+  function onClassChange() {
+    const classId = control('classId').value;
+    if (!classId || control('rollNo').value.trim() !== '') return Promise.resolve();
+    return suggestRollNo(Number(classId)).then(
+      function (roll) {
+        // The clerk may have typed a roll number meanwhile: never replace it.
+        if (control('rollNo').value.trim() === '' && control('classId').value === classId) {
+          control('rollNo').value = roll;
+          updateProgress();
+        }
+      },
+      function (err) {
+        console.error('Roll number suggestion:', err);
+      },
+    );
+  }
+
+  function setEditMode(id) {
+    editId = id;
+    document.getElementById('formHeading').textContent =
+      id === null ? 'New Student Registration' : 'Edit Student';
+    submitBtn.textContent = id === null ? '💾 Save Registration' : '💾 Update Registration';
+  }
+
+  function fillEduSelect(select, choices) {
+    select.replaceChildren();
+    const first = document.createElement('option');
+    first.value = '';
+    first.textContent = '— Select —';
+    select.appendChild(first);
+    choices.forEach(function (c) {
+      if (c === '') return;
+      const o = document.createElement('option');
+      o.value = c;
+      o.textContent = c;
+      select.appendChild(o);
+    });
+  }
+
+  // Limits and choices come from the engine's rules, so the form never takes what a save refuses.
+  function applyRules(rules) {
+    rules.forEach(function (r) {
+      const c = control(r.name);
+      if (!c) return;
+      if (r.maxLength && (c.tagName === 'INPUT' || c.tagName === 'TEXTAREA')) c.maxLength = r.maxLength;
+      if (c.classList.contains('edu-select')) fillEduSelect(c, r.choices);
+    });
+  }
+
+  function todayText() {
+    const now = new Date();
+    const pad = function (n) {
+      return (n < 10 ? '0' : '') + n;
+    };
+    return now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate());
+  }
+
+  function resetForm() {
+    form.reset(); // every control to its preset: "Indian", "No", no gender, empty selectors
+    FORM_FIELDS.forEach(function (f) {
+      const c = control(f);
+      if (c.tagName === 'SELECT') c.value = '';
+    });
+    photoValue = '';
+    showPhoto('', 'Click to upload');
+    setEditMode(null);
+    toggleSpecial(false);
+    markRadios();
+    control('admissionDate').value = todayText();
+    updateProgress();
+  }
+
+  function photoAddressOf(record) {
+    const p = record.photo === undefined || record.photo === null ? '' : String(record.photo);
+    if (p === '') return { value: '', src: '' };
+    // The stored photo is kept by sending back the student's own address; a data URL shows as it is,
+    // anything else only through the program's photo address (never a path of its own).
+    const own = 'photo/' + record.id;
+    return { value: own, src: p.indexOf('data:') === 0 ? p : own };
+  }
+
+  function loadForEdit(id) {
+    return getStudent(id).then(function (s) {
+      if (!s) {
+        showToast(
+          'No student with id ' +
+            escapeHtml(String(id)) +
+            ' was found. The form is open for a new registration.',
+          'error',
+          6000,
+        );
+        return false;
+      }
+      setEditMode(s.id);
+      LOADED_FIELDS.forEach(function (f) {
+        if (!Object.prototype.hasOwnProperty.call(s, f)) return;
+        const v = s[f] === null || s[f] === undefined ? '' : String(s[f]);
+        control(f).value = v;
+      });
+      ['fatherEdu', 'motherEdu'].forEach(function (f) {
+        if (s[f]) control(f).value = String(s[f]);
+      });
+      setRadio('gender', s.gender || '');
+      setRadio('specialAttention', s.specialAttention === 'Yes' ? 'Yes' : 'No');
+      toggleSpecial(s.specialAttention === 'Yes');
+      const photo = photoAddressOf(s);
+      photoValue = photo.value;
+      if (photo.src) showPhoto(photo.src, 'Photo saved ✓');
+      updateProgress();
+      return true;
+    });
+  }
+
+  // ?edit=<id>: a positive whole number naming a student; anything else opens the empty form and
+  // says so.
+  function editIdFromAddress() {
+    const raw = new URLSearchParams(window.location.search).get('edit');
+    if (raw === null) return null;
+    const text = raw.trim();
+    const n = Number(text);
+    if (!/^\d+$/.test(text) || !Number.isSafeInteger(n) || n < 1) {
+      showToast(
+        '“' + escapeHtml(raw) + '” is not a student number. The form is open for a new registration.',
+        'error',
+        6000,
+      );
+      return null;
+    }
+    return n;
+  }
+
+  function collect() {
+    const data = {};
+    FORM_FIELDS.forEach(function (f) {
+      data[f] = control(f).value.trim();
+    });
+    data.dob = control('dob').value;
+    data.admissionDate = control('admissionDate').value;
+    data.classId = data.classId === '' ? '' : Number(data.classId);
+    data.gender = checkedValue('gender');
+    data.specialAttention = checkedValue('specialAttention') || 'No';
+    data.photo = photoValue;
+    if (editId !== null) data.id = editId;
+    return data;
+  }
+
+  function save(event) {
+    event.preventDefault();
+    if (saving) return Promise.resolve();
+    // A required field of blanks only is empty: the form's own check then points to it.
+    form.querySelectorAll('[required]').forEach(function (c) {
+      if (c.value.trim() === '' && c.value !== '') c.value = '';
+    });
+    if (!form.reportValidity()) return Promise.resolve();
+    if (!checkedValue('gender')) {
+      showToast('Please select gender', 'error');
+      return Promise.resolve();
+    }
+    saving = true;
+    const wasEdit = editId !== null;
+    submitBtn.disabled = true;
+    submitBtn.textContent = '⏳ Saving...';
+    return saveRegistration(collect()).then(
+      function () {
+        showToast(wasEdit ? 'Student updated successfully!' : 'Student registered successfully!');
+        setTimeout(function () {
+          window.location.href = 'students.html';
+        }, 1400);
+      },
+      function (err) {
+        console.error('Student save:', err);
+        showToast('Error: ' + escapeHtml(err.message), 'error', 5000);
+        saving = false;
+        submitBtn.disabled = false;
+        submitBtn.textContent = wasEdit ? '💾 Update Registration' : '💾 Save Registration';
+      },
+    );
+  }
+
+  // Wiring
+  document.getElementById('photoZone').addEventListener('click', function () {
+    photoInput.click();
+  });
+  document.getElementById('photoZone').addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      photoInput.click();
+    }
+  });
+  photoInput.addEventListener('change', handlePhoto);
+  control('classId').addEventListener('change', onClassChange);
+  form.querySelectorAll('input[name="specialAttention"]').forEach(function (r) {
+    r.addEventListener('change', function () {
+      toggleSpecial(r.value === 'Yes' && r.checked);
+    });
+  });
+  form.addEventListener('change', markRadios);
+  form.addEventListener('input', updateProgress);
+  form.addEventListener('change', updateProgress);
+  form.addEventListener('submit', save);
+  document.getElementById('resetBtn').addEventListener('click', resetForm);
+  document.getElementById('resetTopBtn').addEventListener('click', resetForm);
+
+  Object.assign(window, {
+    handlePhoto: handlePhoto,
+    onClassChange: onClassChange,
+    toggleSpecial: toggleSpecial,
+    updateProgress: updateProgress,
+    loadForEdit: loadForEdit,
+    resetForm: resetForm,
+  });
+
+  dbReady
+    .then(injectSchoolHeader)
+    .then(function () {
+      return Promise.all([
+        populateClassSelect(control('classId'), 'Select Class'),
+        studentFormRules().then(applyRules),
+      ]);
+    })
+    .then(function () {
+      control('admissionDate').value = todayText();
+      const id = editIdFromAddress();
+      return id === null ? null : loadForEdit(id);
+    })
+    .catch(function (err) {
+      console.error('Registration page:', err);
+      showToast('Error: ' + escapeHtml(err.message), 'error', 6000);
+    })
+    .then(function () {
+      markRadios();
+      updateProgress();
+      document.body.dataset.ready = '1';
+    });
+})();

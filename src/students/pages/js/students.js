@@ -1,0 +1,404 @@
+// The student register: the whole school read once, filtered and searched in memory on every
+// keystroke, particulars, edit hand-off, cascade delete and the CSV export.
+(function () {
+  'use strict';
+
+  window.defineCommands(['getStudentRegister', 'exportStudentsCsv']);
+
+  const classNames = new Map(); // class id -> name
+  let students = []; // register order (class name, then natural roll order), as the engine gives it
+  let detailId = null;
+  // Each student's row is built once and reused, so a keystroke only re-arranges rows and the
+  // photos already shown are never loaded again.
+  const rows = new Map();
+  const haystacks = new Map();
+
+  const body = document.getElementById('studentsBody');
+  const badge = document.getElementById('countBadge');
+  const classFilter = document.getElementById('classFilter');
+  const genderFilter = document.getElementById('genderFilter');
+  const searchBox = document.getElementById('searchBox');
+
+  function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined && text !== null) e.textContent = text;
+    return e;
+  }
+
+  function textOf(v) {
+    return v === undefined || v === null ? '' : String(v);
+  }
+
+  function orDash(v) {
+    const t = textOf(v);
+    return t === '' ? '—' : t;
+  }
+
+  // An image address for a stored photo. A data URL is used as it is; anything else (a file path
+  // from an older record) is asked of the program's own photo address for that student, which
+  // answers only real local image files, so a network path is never fetched.
+  function photoSrc(p, id) {
+    const t = textOf(p);
+    if (t === '') return '';
+    if (t.indexOf('data:') === 0) return t;
+    if (/^photo\/\d+(\?[\w=&]*)?$/.test(t)) return t;
+    return id ? 'photo/' + encodeURIComponent(String(id)) : '';
+  }
+
+  function photoBox(p, id, className) {
+    const src = photoSrc(p, id);
+    const box = el('div', className);
+    if (!src) {
+      box.appendChild(el('span', 'photo-none', '👤'));
+      return box;
+    }
+    const img = el('img');
+    img.alt = '';
+    img.loading = 'lazy';
+    img.decoding = 'async';
+    img.onerror = function () {
+      box.replaceChildren(el('span', 'photo-none', '👤'));
+    };
+    img.src = src;
+    box.appendChild(img);
+    return box;
+  }
+
+  function className(s) {
+    const name = classNames.get(s.classId);
+    return name === undefined ? '' : name;
+  }
+
+  function haystack(s) {
+    let h = haystacks.get(s.id);
+    if (!h) {
+      h = {
+        name: textOf(s.name).toLowerCase(),
+        roll: textOf(s.rollNo).toLowerCase(),
+        phone: textOf(s.phone),
+        sr: textOf(s.srNo).toLowerCase(),
+      };
+      haystacks.set(s.id, h);
+    }
+    return h;
+  }
+
+  function actionButton(cls, text, action, id, title) {
+    const b = el('button', 'btn btn-sm ' + cls, text);
+    b.type = 'button';
+    b.dataset.action = action;
+    b.dataset.id = String(id);
+    if (title) b.title = title;
+    return b;
+  }
+
+  function buildRow(s) {
+    const tr = el('tr');
+    const photoCell = el('td', 'col-photo');
+    photoCell.appendChild(photoBox(s.photo, s.id, 'thumb'));
+    tr.appendChild(photoCell);
+
+    const nameCell = el('td');
+    nameCell.appendChild(el('div', 'student-name', orDash(s.name)));
+    let sub = 'Roll: ' + orDash(s.rollNo);
+    if (textOf(s.srNo) !== '') sub += ' · SR: ' + textOf(s.srNo);
+    nameCell.appendChild(el('div', 'student-sub', sub));
+    tr.appendChild(nameCell);
+
+    const classCell = el('td', 'class-cell');
+    classCell.appendChild(el('span', 'pill pill-blue', orDash(className(s))));
+    if (textOf(s.section) !== '')
+      classCell.appendChild(el('span', 'student-section', '- ' + textOf(s.section)));
+    tr.appendChild(classCell);
+
+    const genderCell = el('td');
+    genderCell.appendChild(
+      el('span', 'pill ' + (s.gender === 'Female' ? 'pill-green' : 'pill-blue'), orDash(s.gender)),
+    );
+    tr.appendChild(genderCell);
+
+    tr.appendChild(el('td', 'nowrap', formatDate(s.dob)));
+    tr.appendChild(el('td', textOf(s.phone) ? 'mono' : '', orDash(s.phone)));
+
+    const actions = el('td');
+    const wrap = el('div', 'td-actions');
+    wrap.appendChild(actionButton('btn-outline', '👁 View', 'view', s.id));
+    wrap.appendChild(actionButton('btn-outline', '✏️', 'edit', s.id, 'Edit'));
+    wrap.appendChild(actionButton('btn-outline btn-delete', '🗑', 'delete', s.id, 'Delete'));
+    actions.appendChild(wrap);
+    tr.appendChild(actions);
+    return tr;
+  }
+
+  function emptyRow() {
+    const tr = el('tr', 'empty-row');
+    const td = el('td');
+    td.colSpan = 7;
+    const box = el('div', 'empty-state');
+    box.appendChild(el('div', 'empty-icon', '👨‍🎓'));
+    box.appendChild(el('h3', null, 'No students found'));
+    const p = el('p', null, 'Try changing filters or ');
+    const link = el('a', null, 'register a new student');
+    link.href = 'registration.html';
+    p.appendChild(link);
+    box.appendChild(p);
+    td.appendChild(box);
+    tr.appendChild(td);
+    return tr;
+  }
+
+  // The students given are already in register order: filtering never changes it.
+  function renderTable(list) {
+    badge.textContent = String(list.length);
+    if (list.length === 0) {
+      body.replaceChildren(emptyRow());
+      return;
+    }
+    const frag = document.createDocumentFragment();
+    for (let i = 0; i < list.length; i++) {
+      const s = list[i];
+      let tr = rows.get(s.id);
+      if (!tr) {
+        tr = buildRow(s);
+        rows.set(s.id, tr);
+      }
+      frag.appendChild(tr);
+    }
+    body.replaceChildren(frag);
+  }
+
+  function applyFilters() {
+    const cls = classFilter.value === '' ? null : Number(classFilter.value);
+    const gender = genderFilter.value;
+    const q = searchBox.value.trim().toLowerCase();
+    const out = [];
+    for (let i = 0; i < students.length; i++) {
+      const s = students[i];
+      if (cls !== null && s.classId !== cls) continue;
+      if (gender && s.gender !== gender) continue;
+      if (q) {
+        const h = haystack(s);
+        if (h.name.indexOf(q) < 0 && h.roll.indexOf(q) < 0 && h.phone.indexOf(q) < 0 && h.sr.indexOf(q) < 0)
+          continue;
+      }
+      out.push(s);
+    }
+    renderTable(out);
+  }
+
+  function findStudent(id) {
+    for (let i = 0; i < students.length; i++) if (students[i].id === id) return students[i];
+    return null;
+  }
+
+  // One label and value of the particulars; an empty value shows a muted dash.
+  function field(label, value, wide) {
+    const box = el('div', 'detail-field' + (wide ? ' wide' : ''));
+    box.appendChild(el('div', 'detail-label', label));
+    const t = textOf(value);
+    box.appendChild(t === '' ? el('div', 'detail-value muted', '—') : el('div', 'detail-value', t));
+    return box;
+  }
+
+  function section(title, fields) {
+    const wrap = el('section', 'detail-section');
+    wrap.appendChild(el('div', 'detail-section-title', title));
+    const grid = el('div', 'detail-grid');
+    fields.forEach(function (f) {
+      grid.appendChild(f);
+    });
+    wrap.appendChild(grid);
+    return wrap;
+  }
+
+  function viewDetail(id) {
+    const s = findStudent(Number(id));
+    if (!s) return;
+    detailId = s.id;
+    document.getElementById('detailPhoto').replaceChildren(photoBox(s.photo, s.id, 'detail-photo-box'));
+    document.getElementById('detailName').textContent = orDash(s.name);
+    document.getElementById('detailRoll').textContent = orDash(s.rollNo);
+    document.getElementById('detailClass').textContent =
+      orDash(className(s)) + (textOf(s.section) !== '' ? ' - ' + textOf(s.section) : '');
+    document.getElementById('detailGender').textContent = orDash(s.gender);
+    const dateOrEmpty = function (d) {
+      return textOf(d) === '' ? '' : formatDate(d);
+    };
+    document
+      .getElementById('detailBody')
+      .replaceChildren(
+        section('📋 Basic Information', [
+          field('SR No.', s.srNo),
+          field('Date of Birth', dateOrEmpty(s.dob)),
+          field('Nationality', s.nationality),
+          field('Mother Tongue', s.motherTongue),
+          field('Caste Category', s.casteCategory),
+          field('Blood Group', s.bloodGroup),
+          field('Aadhar No.', s.aadhar),
+          field('Admission Date', dateOrEmpty(s.admissionDate)),
+        ]),
+        section('🏫 Previous School', [
+          field('Last Class', s.lastClass),
+          field('Last School', s.lastSchool),
+          field('TC Number', s.tcNo),
+        ]),
+        section('📞 Contact', [
+          field('Phone', s.phone),
+          field('Email', s.email),
+          field('Address', s.address, true),
+        ]),
+        section("👨 Father's Details", [
+          field('Name', s.fatherName),
+          field('Education', s.fatherEdu),
+          field('Occupation', s.fatherOccupation),
+          field('Phone', s.fatherPhone),
+        ]),
+        section("👩 Mother's Details", [
+          field('Name', s.motherName),
+          field('Education', s.motherEdu),
+          field('Occupation', s.motherOccupation),
+          field('Phone', s.motherPhone),
+        ]),
+        section('🏥 Health', [
+          field('Health Condition', s.healthCondition),
+          field('Special Attention', s.specialAttention),
+          field('Special Details', s.specialDetails, true),
+          field('Medical Remarks', s.medicalRemarks, true),
+        ]),
+      );
+    document.getElementById('detailBody').scrollTop = 0;
+    document.getElementById('detailModal').classList.remove('hidden');
+  }
+
+  // Closes on the ✕, on "Close", and on a click on the dimmed area (not inside the dialog).
+  function closeDetail(e) {
+    if (e && e.type === 'click' && e.currentTarget.id === 'detailModal' && e.target !== e.currentTarget)
+      return;
+    document.getElementById('detailModal').classList.add('hidden');
+    detailId = null;
+  }
+
+  function editStudent(id) {
+    window.location.href = 'registration.html?edit=' + encodeURIComponent(String(id));
+  }
+
+  function editFromDetail() {
+    if (detailId !== null) editStudent(detailId);
+  }
+
+  function deleteStudentConfirm(id, name) {
+    const label = textOf(name);
+    showConfirm(
+      'Delete student <b>' +
+        escapeHtml(label) +
+        '</b>?<br><small class="confirm-warning">⚠️ All of the student\'s marks, fee payments, and transport records will also be deleted. This action cannot be undone!</small>',
+      function () {
+        deleteStudentCascade(Number(id)).then(
+          function () {
+            students = students.filter(function (s) {
+              return s.id !== Number(id);
+            });
+            rows.delete(Number(id));
+            haystacks.delete(Number(id));
+            applyFilters();
+            showToast(escapeHtml(label) + ' and all linked data have been deleted');
+          },
+          function (err) {
+            console.error('Student delete:', err);
+            showToast('There was an error in delete: ' + escapeHtml(err.message), 'error');
+          },
+        );
+      },
+    );
+  }
+
+  let exporting = false;
+  function exportCSV() {
+    if (exporting) return;
+    exporting = true;
+    exportStudentsCsv()
+      .then(function (file) {
+        const blob = new Blob([file.text], { type: 'text/csv;charset=utf-8' });
+        const url = URL.createObjectURL(blob);
+        const a = document.createElement('a');
+        a.href = url;
+        a.download = file.fileName;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () {
+          URL.revokeObjectURL(url);
+        }, 10000);
+        showToast('CSV exported successfully!');
+      })
+      .catch(function (err) {
+        console.error('CSV export:', err);
+        showToast('CSV export failed: ' + escapeHtml(err.message), 'error');
+      })
+      .then(function () {
+        exporting = false;
+      });
+  }
+
+  body.addEventListener('click', function (e) {
+    const b = e.target.closest('button[data-action]');
+    if (!b) return;
+    const id = Number(b.dataset.id);
+    if (b.dataset.action === 'view') viewDetail(id);
+    else if (b.dataset.action === 'edit') editStudent(id);
+    else if (b.dataset.action === 'delete') {
+      const s = findStudent(id);
+      deleteStudentConfirm(id, s ? s.name : '');
+    }
+  });
+  classFilter.addEventListener('change', applyFilters);
+  genderFilter.addEventListener('change', applyFilters);
+  searchBox.addEventListener('input', applyFilters);
+  document.getElementById('exportBtn').addEventListener('click', exportCSV);
+  document.getElementById('detailModal').addEventListener('click', closeDetail);
+  document.getElementById('detailClose').addEventListener('click', closeDetail);
+  document.getElementById('detailCloseBtn').addEventListener('click', closeDetail);
+  document.getElementById('detailEdit').addEventListener('click', editFromDetail);
+
+  function loadRegister() {
+    return getStudentRegister().then(function (register) {
+      register.classes.forEach(function (c) {
+        classNames.set(c.id, c.name);
+        const o = document.createElement('option');
+        o.value = String(c.id);
+        o.textContent = c.name;
+        classFilter.appendChild(o);
+      });
+      students = register.students;
+      applyFilters();
+      document.body.dataset.ready = '1';
+    });
+  }
+
+  Object.assign(window, {
+    applyFilters: applyFilters,
+    renderTable: renderTable,
+    viewDetail: viewDetail,
+    field: field,
+    closeDetail: closeDetail,
+    editFromDetail: editFromDetail,
+    editStudent: editStudent,
+    deleteStudentConfirm: deleteStudentConfirm,
+    exportCSV: exportCSV,
+    photoSrc: photoSrc,
+  });
+
+  dbReady
+    .then(injectSchoolHeader)
+    .then(loadRegister)
+    .catch(function (err) {
+      console.error('Student register:', err);
+      const tr = el('tr');
+      const td = el('td', 'load-error', 'The students could not be read: ' + err.message);
+      td.colSpan = 7;
+      tr.appendChild(td);
+      body.replaceChildren(tr);
+      showToast('The students could not be read: ' + escapeHtml(err.message), 'error');
+    });
+})();
