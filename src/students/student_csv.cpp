@@ -1,5 +1,6 @@
 #include "student_csv.h"
 
+#include "../frame/format.h"
 #include "student_record.h"
 
 #include <cstdio>
@@ -38,21 +39,7 @@ void appendLine(std::string& csv, const std::vector<std::string>& cells) {
 
 } // namespace
 
-std::string displayDate(const Json& value) {
-    if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty()))
-        return "—";
-    if (!value.is_string())
-        return value.dump();
-    const std::string& text = value.get_ref<const std::string&>();
-    const std::string day = text.substr(0, 10);
-    if (!isCalendarDay(day) || (text.size() > 10 && text[10] != 'T'))
-        return text;
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return day.substr(8, 2) + " " + months[std::stoi(day.substr(5, 2)) - 1] + " " + day.substr(0, 4);
-}
-
-std::string studentRegisterCsv(RecordStore& store) {
+std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
     std::map<std::int64_t, std::string> classNames;
     for (const auto& c : store.getAll("classes"))
         classNames[c.at("id").get<std::int64_t>()] = textOf(c, "name");
@@ -70,7 +57,9 @@ std::string studentRegisterCsv(RecordStore& store) {
         for (char& c : address)
             if (c == ',')
                 c = ' ';
-        auto date = [&](const char* field) { return displayDate(s.contains(field) ? s.at(field) : Json()); };
+        auto date = [&](const char* field) {
+            return formatDate(s.contains(field) ? s.at(field) : Json(), utcOffsetMinutes);
+        };
         appendLine(csv, {textOf(s, "rollNo"), textOf(s, "name"), className, textOf(s, "section"),
                          textOf(s, "gender"), date("dob"), textOf(s, "phone"), textOf(s, "email"),
                          textOf(s, "fatherName"), textOf(s, "motherName"), address, date("admissionDate")});

@@ -22,9 +22,13 @@ void registerStudentsCommands(Dispatcher& d) {
         return rules;
     });
     d.add("getStudentRegister", [](Engine& e, const Args&) { return studentRegister(e.store()); });
-    // The page only starts the download of what it is given.
-    d.add("exportStudentsCsv", [](Engine& e, const Args&) {
-        return Json{{"fileName", studentRegisterCsvName(e.now())}, {"text", studentRegisterCsv(e.store())}};
+    // The page only starts the download of what it is given; it names its zone for the dates.
+    d.add("exportStudentsCsv", [](Engine& e, const Args& a) {
+        const int offset = a.has(0) ? static_cast<int>(a.number(0, "utcOffsetMinutes")) : 0;
+        if (offset < -24 * 60 || offset > 24 * 60)
+            a.refuse("utcOffsetMinutes must be within a day");
+        return Json{{"fileName", studentRegisterCsvName(e.now())},
+                    {"text", studentRegisterCsv(e.store(), offset)}};
     });
 }
 

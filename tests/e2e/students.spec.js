@@ -214,6 +214,44 @@ test.describe('the register', () => {
   });
 });
 
+test.describe('a large register', () => {
+  test('draws every row in slices, and a newer filter drops the slices of an older one', async ({
+    browser,
+  }) => {
+    const { startServer } = require('./server');
+    const own = await startServer();
+    try {
+      const cls = await own.invoke('saveClass', { name: 'Class 3' });
+      for (let i = 1; i <= 450; i++)
+        await own.invoke('saveStudent', person('Kid ' + i, { classId: cls, rollNo: String(451 - i) }));
+      const page = await browser.newPage();
+      await page.goto(own.url('students.html'));
+      await page.waitForSelector('body[data-ready="1"]');
+      await expect(page.locator('#studentsBody tr')).toHaveCount(450);
+      const rolls = await page.locator('#studentsBody .student-sub').allTextContents();
+      expect(rolls[0]).toBe('Roll: 1');
+      expect(rolls[449]).toBe('Roll: 450');
+      // All rows, then at once a filter that leaves none: no row of the first draw may come back.
+      await page.evaluate(() => {
+        const box = document.getElementById('searchBox');
+        box.value = '';
+        applyFilters();
+        box.value = 'no such kid';
+        applyFilters();
+      });
+      // Ten turns of the task queue: any slice still queued from the first draw has run by then.
+      await page.evaluate(async () => {
+        for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+      });
+      await expect(page.locator('#studentsBody')).toContainText('No students found');
+      await expect(page.locator('#studentsBody tr')).toHaveCount(1);
+      await page.close();
+    } finally {
+      await own.stop();
+    }
+  });
+});
+
 test.describe('deleting', () => {
   test('asks first, then removes the student and every linked record', async ({ page }) => {
     const victim = await srv.invoke(

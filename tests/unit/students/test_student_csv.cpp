@@ -6,25 +6,6 @@
 using namespace sorvint;
 using namespace std::chrono;
 
-TEST(StudentCsv, DisplayDate) {
-    struct Case {
-        Json value;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {nullptr, "—"},
-        {"", "—"},
-        {"2025-04-05", "05 Apr 2025"},
-        {"2015-12-31", "31 Dec 2015"},
-        {"2025-04-05T10:20:30.000Z", "05 Apr 2025"},
-        {"2025-02-30", "2025-02-30"},
-        {"sometime", "sometime"},
-        {"2025-04-05 and more", "2025-04-05 and more"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(displayDate(c.value), c.shown) << c.value.dump();
-}
-
 TEST(StudentCsv, WholeSchoolInKeyOrderByteForByte) {
     TempDir dir;
     RecordStore store(dir.file("db.sqlite"));
@@ -43,8 +24,10 @@ TEST(StudentCsv, WholeSchoolInKeyOrderByteForByte) {
                            {"address", "12, Station Road, Kota"},
                            {"admissionDate", ""},
                            {"photo", "data:image/jpeg;base64,/9j/"}});
-    store.add("students",
-              {{"rollNo", "2"}, {"name", "<b>Sita</b>"}, {"classId", c10}, {"admissionDate", "2025-04-05"}});
+    store.add("students", {{"rollNo", "2"},
+                           {"name", "<b>Sita</b>"},
+                           {"classId", c10},
+                           {"admissionDate", "2025-04-05T20:00:00.000Z"}});
     store.add("students", {{"name", "Gone class"}, {"classId", 77}, {"address", "a,b"}});
     const std::string expected =
         "\"Roll "
@@ -53,12 +36,14 @@ TEST(StudentCsv, WholeSchoolInKeyOrderByteForByte) {
         "\"10\",\"Ram \"\"Raju\"\" Kumar\",\"Class 2\",\"A\",\"Male\",\"01 Jun "
         "2015\",\"9876543210\",\"p@x.in\","
         "\"Suresh\",\"Sunita\",\"12  Station Road  Kota\",\"—\"\n"
-        "\"2\",\"<b>Sita</b>\",\"Class 10\",\"\",\"\",\"—\",\"\",\"\",\"\",\"\",\"\",\"05 Apr 2025\"\n"
+        "\"2\",\"<b>Sita</b>\",\"Class 10\",\"\",\"\",\"—\",\"\",\"\",\"\",\"\",\"\",\"06 Apr 2025\"\n"
         "\"\",\"Gone class\",\"\",\"\",\"\",\"—\",\"\",\"\",\"\",\"\",\"a b\",\"—\"";
-    EXPECT_EQ(studentRegisterCsv(store), expected);
+    // An admission moment late in the UTC evening is the next day in India.
+    EXPECT_EQ(studentRegisterCsv(store, 330), expected);
+    EXPECT_NE(studentRegisterCsv(store, 0).find("\"05 Apr 2025\""), std::string::npos);
 
     RecordStore empty(dir.file("empty.sqlite"));
-    EXPECT_EQ(studentRegisterCsv(empty), expected.substr(0, expected.find('\n')));
+    EXPECT_EQ(studentRegisterCsv(empty, 330), expected.substr(0, expected.find('\n')));
 }
 
 TEST(StudentCsv, FileNameTakesTheUtcDay) {

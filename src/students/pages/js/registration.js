@@ -220,14 +220,6 @@
     });
   }
 
-  function todayText() {
-    const now = new Date();
-    const pad = function (n) {
-      return (n < 10 ? '0' : '') + n;
-    };
-    return now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate());
-  }
-
   function resetForm() {
     form.reset(); // every control to its preset: "Indian", "No", no gender, empty selectors
     FORM_FIELDS.forEach(function (f) {
@@ -239,7 +231,7 @@
     setEditMode(null);
     toggleSpecial(false);
     markRadios();
-    control('admissionDate').value = todayText();
+    control('admissionDate').value = todayLocalDate();
     updateProgress();
   }
 
@@ -392,7 +384,7 @@
       ]);
     })
     .then(function () {
-      control('admissionDate').value = todayText();
+      control('admissionDate').value = todayLocalDate();
       const id = editIdFromAddress();
       return id === null ? null : loadForEdit(id);
     })

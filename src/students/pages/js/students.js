@@ -148,15 +148,15 @@
     return tr;
   }
 
-  // The students given are already in register order: filtering never changes it.
-  function renderTable(list) {
-    badge.textContent = String(list.length);
-    if (list.length === 0) {
-      body.replaceChildren(emptyRow());
-      return;
-    }
+  // Rows drawn before the next paint; the rest follow in slices so that a keystroke never waits
+  // for two thousand rows to be laid out. A newer draw abandons the slices of an older one.
+  const FIRST_ROWS = 40;
+  const SLICE_ROWS = 200;
+  let drawing = 0;
+
+  function rowsOf(list, from, to) {
     const frag = document.createDocumentFragment();
-    for (let i = 0; i < list.length; i++) {
+    for (let i = from; i < to && i < list.length; i++) {
       const s = list[i];
       let tr = rows.get(s.id);
       if (!tr) {
@@ -165,7 +165,26 @@
       }
       frag.appendChild(tr);
     }
-    body.replaceChildren(frag);
+    return frag;
+  }
+
+  // The students given are already in register order: filtering never changes it.
+  function renderTable(list) {
+    const draw = ++drawing;
+    badge.textContent = String(list.length);
+    if (list.length === 0) {
+      body.replaceChildren(emptyRow());
+      return;
+    }
+    body.replaceChildren(rowsOf(list, 0, FIRST_ROWS));
+    let next = FIRST_ROWS;
+    function more() {
+      if (draw !== drawing || next >= list.length) return;
+      body.appendChild(rowsOf(list, next, next + SLICE_ROWS));
+      next += SLICE_ROWS;
+      setTimeout(more, 0);
+    }
+    setTimeout(more, 0);
   }
 
   function applyFilters() {
@@ -317,7 +336,7 @@
   function exportCSV() {
     if (exporting) return;
     exporting = true;
-    exportStudentsCsv()
+    exportStudentsCsv(utcOffsetMinutes())
       .then(function (file) {
         const blob = new Blob([file.text], { type: 'text/csv;charset=utf-8' });
         const url = URL.createObjectURL(blob);
