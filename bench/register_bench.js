@@ -132,7 +132,7 @@ async function main() {
       await page.waitForFunction(() => window.__firstTable !== null);
       firstTable.push(await page.evaluate(() => window.__firstTable));
     }
-    const rows = await page.locator('#studentsBody tr').count();
+    const rows = Number(await page.locator('#countBadge').textContent());
     // Let the visible thumbnails load, as they would before the clerk starts typing.
     await page.waitForLoadState('networkidle');
 
@@ -140,7 +140,7 @@ async function main() {
     const widest = keys.filter((k) => k.rows > 500).map((k) => k.ms);
     const f = stats(firstTable);
     const k = stats(keys.map((x) => x.ms));
-    console.log(`Register list through the door: ${(listBytes / 1024).toFixed(0)} KB for ${rows} rows`);
+    console.log(`Register list through the door: ${(listBytes / 1024).toFixed(0)} KB for ${rows} students`);
     console.log(
       `Time to first table (navigation start to rows drawn), ${OPENINGS} openings: median ${f.median.toFixed(0)} ms,` +
         ` max ${f.max.toFixed(0)} ms`,

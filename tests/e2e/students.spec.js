@@ -404,3 +404,39 @@ test.describe('CSV export', () => {
     }
   });
 });
+
+test.describe('at the window sizes of the program', () => {
+  for (const [width, height] of [
+    [1280, 800],
+    [1024, 650],
+  ]) {
+    test(`${width} x ${height}: nothing spills sideways (screenshots under the temp folder)`, async ({
+      browser,
+    }) => {
+      const dir = path.join(os.tmpdir(), 'sorvint-shots');
+      fs.mkdirSync(dir, { recursive: true });
+      const page = await browser.newPage({ viewport: { width, height } });
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      await openRegister(page);
+      expect(await sideways()).toBeLessThanOrEqual(0);
+      await page.screenshot({ path: path.join(dir, `register-${width}.png`) });
+      await page
+        .locator('#studentsBody tr', { hasText: 'Ramesh' })
+        .locator('button[data-action="view"]')
+        .click();
+      const dialog = page.locator('.detail-modal');
+      await expect(dialog).toBeVisible();
+      const box = await dialog.boundingBox();
+      expect(box.x).toBeGreaterThanOrEqual(0);
+      expect(box.y).toBeGreaterThanOrEqual(0);
+      expect(box.x + box.width).toBeLessThanOrEqual(width);
+      expect(box.y + box.height).toBeLessThanOrEqual(height);
+      await page.screenshot({ path: path.join(dir, `particulars-${width}.png`) });
+      await page.goto(srv.url('registration.html?edit=' + ids.ramesh));
+      await page.waitForSelector('body[data-ready="1"]');
+      expect(await sideways()).toBeLessThanOrEqual(0);
+      await page.screenshot({ path: path.join(dir, `registration-${width}.png`), fullPage: true });
+      await page.close();
+    });
+  }
+});
