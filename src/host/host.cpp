@@ -1,0 +1,79 @@
+#include "host.h"
+
+#include "app_scheme.h"
+#include "bridge.h"
+#include "downloads.h"
+#include "page_window.h"
+
+#include "api/dispatcher.h"
+#include "api/engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWebEngineProfile>
+
+namespace sorvint::host {
+
+namespace {
+const WindowShape kMainWindow{QStringLiteral("main"), QStringLiteral("Sorvint School Management"),
+                              QSize(1280, 800), QSize(1024, 650)};
+} // namespace
+
+void prepareApplication() {
+    registerAppScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setApplicationName(QStringLiteral("com.sorvint.school"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvint School"));
+}
+
+Host::Host(const HostOptions& options) {
+    engine_ = std::make_unique<Engine>(options.dataDir.toStdString());
+    dispatcher_ = std::make_unique<Dispatcher>(*engine_);
+    registerAllCommands(*dispatcher_);
+
+    // A named profile keeps its storage on disk; it lives beside the record store so that one
+    // folder holds everything the program keeps.
+    const QDir dataDir(options.dataDir);
+    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("sorvint"));
+    profile_->setPersistentStoragePath(dataDir.filePath(QStringLiteral("webview")));
+    profile_->setCachePath(dataDir.filePath(QStringLiteral("webview-cache")));
+    // The pages come from the executable: a disk cache could only serve an older version of them.
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+
+    PageSetup setup;
+    setup.profile = profile_.get();
+    setup.openWindow = [this](const PageSetup& opener) { return openPageWindow(opener); };
+    printWindows_ = std::make_unique<PrintWindows>(setup, options.clock);
+    schemeHandler_ = std::make_unique<AppSchemeHandler>(*engine_, *printWindows_);
+    profile_->installUrlSchemeHandler(kScheme, schemeHandler_.get());
+    downloads_ = std::make_unique<Downloads>(*profile_, options.downloadsDir);
+    bridge_ = std::make_unique<Bridge>(*dispatcher_, *printWindows_);
+
+    setup.bridge = bridge_.get();
+    mainWindow_ = std::make_unique<PageWindow>(setup, kMainWindow);
+}
+
+Host::~Host() {
+    mainWindow_.reset();
+    for (const auto& window : pageWindows_)
+        delete window.data();
+}
+
+void Host::start() {
+    mainWindow_->view()->setUrl(appUrl(QStringLiteral("index.html")));
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+HostView* Host::openPageWindow(const PageSetup& setup) {
+    auto* window = new PageWindow(setup, WindowShape{QString(), QString(), kMainWindow.size, {}});
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    pageWindows_.removeAll(nullptr);
+    pageWindows_.append(window);
+    window->show();
+    return window->view();
+}
+
+} // namespace sorvint::host

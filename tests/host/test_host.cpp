@@ -1,0 +1,520 @@
+// The desktop host in a real window under a virtual display: the main window, the bridge into the
+// engine, print windows, downloads and the web view's own dialogs.
+#include "app_scheme.h"
+#include "bridge.h"
+#include "downloads.h"
+#include "host.h"
+#include "page_window.h"
+
+#include "store/json.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <atomic>
+#include <memory>
+
+using namespace sorvint::host;
+
+namespace {
+
+constexpr int kWait = 30000;
+
+// Runs a script and waits for its value.
+QVariant evalJs(QWebEnginePage* page, const QString& script) {
+    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, [state](const QVariant& v) { *state = {true, v}; });
+    if (!QTest::qWaitFor([&] { return state->first; }, kWait))
+        qWarning() << "script gave no answer:" << script.left(200);
+    return state->second;
+}
+
+// Runs an expression that may give a promise; returns {"ok": value} or {"err": message}.
+sorvint::Json awaitJs(QWebEnginePage* page, const QString& expression) {
+    evalJs(page, "window.__answer = null; Promise.resolve().then(function () { return (" + expression +
+                     "); }).then(function (v) { window.__answer = JSON.stringify({ ok: v === undefined ? "
+                     "null : v }); }, function (e) { window.__answer = JSON.stringify({ err: String(e && "
+                     "e.message || e) }); }); 0");
+    QVariant answer;
+    (void)QTest::qWaitFor(
+        [&] {
+            answer = evalJs(page, "window.__answer");
+            return answer.typeId() == QMetaType::QString;
+        },
+        kWait);
+    if (answer.typeId() != QMetaType::QString)
+        return sorvint::Json{{"err", "no answer"}};
+    return sorvint::Json::parse(answer.toString().toStdString());
+}
+
+// A text of an answer, or "" when it is none.
+QString textOf(const sorvint::Json& answer, const char* key) {
+    auto it = answer.find(key);
+    return it != answer.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// A text as a JavaScript string literal.
+QString jsText(const QString& text) {
+    return QString::fromStdString(sorvint::Json(text.toStdString()).dump());
+}
+
+bool uniform(const QImage& image) {
+    if (image.isNull())
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// A screenshot of a window once its page has drawn something.
+QImage rendered(QWidget* window) {
+    QImage image;
+    (void)QTest::qWaitFor(
+        [&] {
+            image = window->grab().toImage();
+            return !uniform(image);
+        },
+        kWait);
+    return image;
+}
+
+// Answers the next modal dialog of type T (a confirm question, the print dialog) when it shows.
+template <typename T> class DialogAnswerer {
+  public:
+    explicit DialogAnswerer(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                seen_ = true;
+                answer_(dialog);
+            }
+        });
+        timer_.start(20);
+    }
+    bool seen() const { return seen_; }
+
+  private:
+    std::function<void(T*)> answer_;
+    QTimer timer_;
+    bool seen_ = false;
+};
+
+QString photoDataUrl() {
+    QImage image(120, 150, QImage::Format_RGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(120 + random->bounded(60), 90 + random->bounded(40), 80));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + QString::fromLatin1(buffer.data().toBase64());
+}
+
+} // namespace
+
+class HostTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dataDir_;
+    QTemporaryDir downloadsDir_;
+    std::atomic<qint64> nowMs_{1760000000000};
+    std::unique_ptr<Host> host_;
+
+    QWebEnginePage* mainPage() { return host_->mainWindow().view()->page(); }
+
+    // Opens a print window through the page's door and gives the label it got, or fails the test.
+    QString openThroughDoor(const QString& html) {
+        const QString label = PrintWindows::labelFor(nowMs_);
+        auto answer = awaitJs(mainPage(), "invoke('open_print_window', [{ html: " + jsText(html) + " }])");
+        if (!answer.contains("ok"))
+            qWarning() << "open_print_window failed:" << answer.dump().c_str();
+        return answer.contains("ok") ? label : QString();
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dataDir_.isValid() && downloadsDir_.isValid());
+        HostOptions options;
+        options.dataDir = dataDir_.path();
+        options.downloadsDir = downloadsDir_.filePath("Downloads");
+        options.clock = [this] { return nowMs_.load(); };
+        host_ = std::make_unique<Host>(options);
+        host_->start();
+        // The first page opens the record store through the bridge and says so.
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "document.getElementById('status') && "
+                                                    "document.getElementById('status').textContent")
+                                     .toString()
+                                     .startsWith("Record store"),
+                                 kWait);
+    }
+
+    void cleanupTestCase() { host_.reset(); }
+
+    void mainWindowHasItsShape() {
+        PageWindow& main = host_->mainWindow();
+        QCOMPARE(main.windowTitle(), QString("Sorvint School Management"));
+        QCOMPARE(main.objectName(), QString("main"));
+        QCOMPARE(main.size(), QSize(1280, 800));
+        QCOMPARE(main.view()->size(), QSize(1280, 800));
+        QCOMPARE(main.view()->url(), QUrl("sorvint://app/index.html"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(qAbs(main.geometry().center().x() - area.center().x()) <= 1, "not centred");
+        QVERIFY2(qAbs(main.geometry().center().y() - area.center().y()) <= 1, "not centred");
+
+        QCOMPARE(main.minimumSize(), QSize(1024, 650));
+        main.resize(800, 500);
+        QCOMPARE(main.size(), QSize(1024, 650));
+        main.resize(1280, 800);
+        QCOMPARE(main.size(), QSize(1280, 800));
+        QVERIFY(rendered(&main).save("/tmp/sorvint-host-main.png"));
+        // The web view keeps its storage beside the record store.
+        QVERIFY(host_->profile().persistentStoragePath().startsWith(dataDir_.path()));
+    }
+
+    void pagesReachTheEngineThroughTheBridge() {
+        QCOMPARE(evalJs(mainPage(), "isDesktopHost()").toBool(), true);
+        auto saved = awaitJs(mainPage(), "saveClass({ name: 'Class 5', sections: ['A'] })");
+        QVERIFY2(saved.contains("ok") && saved["ok"].is_number(), saved.dump().c_str());
+        auto all = awaitJs(mainPage(), "getAllClasses()");
+        QCOMPARE(all["ok"].size(), size_t(1));
+        QCOMPARE(textOf(all["ok"][0], "name"), QString("Class 5"));
+        auto unknown = awaitJs(mainPage(), "invoke('noSuchCommand', [])");
+        QCOMPARE(textOf(unknown, "err"), QString("Unknown command: noSuchCommand"));
+    }
+
+    void studentPhotosAreServedByAddress() {
+        auto saved =
+            awaitJs(mainPage(), "saveStudent({ name: 'Asha', photo: " + jsText(photoDataUrl()) + " })");
+        QVERIFY2(saved.contains("ok"), saved.dump().c_str());
+        auto listed = awaitJs(mainPage(), "getAllStudents().then(function (s) { return s[0].photo; })");
+        const QString address = textOf(listed, "ok");
+        QVERIFY2(address.startsWith("photo/"), qPrintable(address));
+        auto size = awaitJs(mainPage(), "new Promise(function (resolve, reject) { const img = new Image(); "
+                                        "img.onload = function () { resolve(img.naturalWidth + 'x' + "
+                                        "img.naturalHeight); }; img.onerror = reject; img.src = " +
+                                            jsText(address) + "; })");
+        QCOMPARE(textOf(size, "ok"), QString("120x150"));
+    }
+
+    void printWindowOpensThroughTheDoor() {
+        const QString html =
+            "<!doctype html><html><head><title>Receipt</title></head><body>Receipt</body></html>";
+        nowMs_ = 1760000000123;
+        const QString label = openThroughDoor(html);
+        QCOMPARE(label, QString("print_1760000000123"));
+        PageWindow* window = host_->printWindows().window(label);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->objectName(), label);
+        QCOMPARE(window->windowTitle(), QString("Print — Sorvint School"));
+        QCOMPARE(window->size(), QSize(860, 1050));
+        QCOMPARE(window->view()->url().toString(QUrl::FullyEncoded).toLatin1(),
+                 "data:text/html;base64," + html.toUtf8().toBase64());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(qAbs(window->geometry().center().x() - area.center().x()) <= 1, "not centred");
+
+        // Same millisecond, same label: the second request fails and the first window stays.
+        auto again = awaitJs(mainPage(), "invoke('open_print_window', [{ html: '<p>two</p>' }])");
+        QVERIFY2(textOf(again, "err").startsWith("Window create error: "), again.dump().c_str());
+        QCOMPARE(host_->printWindows().window(label), window);
+        QCOMPARE(host_->printWindows().labels().size(), 1);
+
+        // A millisecond later it is a window of its own.
+        nowMs_ = 1760000000124;
+        const QString second = openThroughDoor("<p>two</p>");
+        QCOMPARE(second, QString("print_1760000000124"));
+        QCOMPARE(host_->printWindows().labels().size(), 2);
+
+        window->close();
+        host_->printWindows().window(second)->close();
+        QTRY_COMPARE(host_->printWindows().labels().size(), 0);
+    }
+
+    void printWindowRefusesBadArguments_data() {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no argument") << "[]"
+                                     << "needs one argument record";
+        QTest::newRow("a bare text") << "['<p>x</p>']"
+                                     << "needs one argument record";
+        QTest::newRow("no html field") << "[{ text: '<p>x</p>' }]"
+                                       << "has no field html";
+        QTest::newRow("html not a text") << "[{ html: 42 }]"
+                                         << "html must be a text";
+        QTest::newRow("html null") << "[{ html: null }]"
+                                   << "html must be a text";
+    }
+
+    void printWindowRefusesBadArguments() {
+        QFETCH(QString, args);
+        QFETCH(QString, error);
+        nowMs_ += 10;
+        auto answer = awaitJs(mainPage(), "invoke('open_print_window', " + args + ")");
+        const QString message = textOf(answer, "err");
+        QVERIFY2(message.startsWith("open_print_window: ") && message.contains(error), qPrintable(message));
+        QCOMPARE(host_->printWindows().labels().size(), 0);
+    }
+
+    void emptyDocumentOpensAnEmptyWindow() {
+        nowMs_ += 10;
+        const QString label = openThroughDoor("");
+        QVERIFY(!label.isEmpty());
+        PageWindow* window = host_->printWindows().window(label);
+        QCOMPARE(window->view()->url().toString(), QString("data:text/html;base64,"));
+        window->close();
+        QTRY_COMPARE(host_->printWindows().labels().size(), 0);
+    }
+
+    void printWindowShowsIndianTextAsWritten() {
+        const QString text = QString::fromUtf8("₹1,50,000 — शुल्क रसीद (फ़ीस)");
+        const QString html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Fee receipt</title>"
+                             "<style>body { font: 36px sans-serif; margin: 40px; }</style></head>"
+                             "<body><h1>Fee receipt</h1><p id=\"t\">" +
+                             text + "</p></body></html>";
+        nowMs_ += 10;
+        const QString label = openThroughDoor(html);
+        PageWindow* window = host_->printWindows().window(label);
+        QVERIFY(window);
+        // The address carries the UTF-8 bytes, and the page shows the letters themselves.
+        QCOMPARE(window->view()->url().toString(QUrl::FullyEncoded).toLatin1(),
+                 "data:text/html;base64," + html.toUtf8().toBase64());
+        QTRY_COMPARE_WITH_TIMEOUT(evalJs(window->view()->page(), "document.getElementById('t') && "
+                                                                 "document.getElementById('t').textContent")
+                                      .toString(),
+                                  text, kWait);
+        QVERIFY(rendered(window).save("/tmp/sorvint-host-print-unicode.png"));
+        window->close();
+        QTRY_COMPARE(host_->printWindows().labels().size(), 0);
+    }
+
+    void largeDocumentOpens() {
+        // An identity-card sheet of a whole class: a hundred cards, each with its own photo.
+        evalJs(mainPage(), "window.__photo = " + jsText(photoDataUrl()));
+        const QString build =
+            "(function () { let cards = ''; for (let i = 1; i <= 120; i++) { cards += '<div class=\"card\">"
+            "<img src=\"' + window.__photo + '\"><b>Roll ' + i + '</b> छात्र ₹500 — ID</div>'; } "
+            "return '<!doctype html><html><head><meta charset=\"utf-8\"><title>ID cards</title><style>"
+            ".card { display: inline-block; width: 250px; margin: 6px; border: 1px solid #333; font: 14px "
+            "sans-serif; } img { width: 60px; height: 75px; }</style></head><body>' + cards + "
+            "'<p id=\"end\">END</p></body></html>'; })()";
+        evalJs(mainPage(), "window.__sheet = " + build);
+        const int length = evalJs(mainPage(), "new Blob([window.__sheet]).size").toInt();
+        QVERIFY2(length > 5'000'000, qPrintable(QString::number(length)));
+
+        nowMs_ += 10;
+        const QString label = PrintWindows::labelFor(nowMs_);
+        auto answer = awaitJs(mainPage(), "invoke('open_print_window', [{ html: window.__sheet }])");
+        QVERIFY2(answer.contains("ok"), answer.dump().c_str());
+        PageWindow* window = host_->printWindows().window(label);
+        QVERIFY(window);
+        // Too long for an address: the window gets the same bytes from the host.
+        QCOMPARE(window->view()->url(), printDocumentUrl(label));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evalJs(window->view()->page(),
+                   "!!document.getElementById('end') && document.images.length === 120 && "
+                   "Array.prototype.every.call(document.images, function (i) { return i.complete && "
+                   "i.naturalWidth === 120; })")
+                .toBool(),
+            kWait);
+        QCOMPARE(evalJs(window->view()->page(), "document.querySelector('.card').textContent").toString(),
+                 QString::fromUtf8("Roll 1 छात्र ₹500 — ID"));
+        QCOMPARE(evalJs(window->view()->page(), "document.characterSet").toString(), QString("UTF-8"));
+        QVERIFY(rendered(window).save("/tmp/sorvint-host-print-large.png"));
+        window->close();
+        QTRY_COMPARE(host_->printWindows().labels().size(), 0);
+        // Once the window is gone its document is no longer served.
+        QVERIFY(!host_->printWindows().servedDocument(label));
+    }
+
+    void openPrintHtmlFallsBackToALink() {
+        auto loaded = awaitJs(mainPage(), "new Promise(function (resolve, reject) { const s = "
+                                          "document.createElement('script'); s.src = 'js/print.js'; s.onload "
+                                          "= resolve; s.onerror = reject; document.head.appendChild(s); })");
+        QVERIFY2(loaded.contains("ok"), loaded.dump().c_str());
+        nowMs_ += 10;
+        auto first = awaitJs(mainPage(), "openPrintHtml('<p>first</p>')");
+        QVERIFY(first.contains("ok"));
+        QCOMPARE(host_->printWindows().labels().size(), 1);
+
+        // The same millisecond again: the host refuses, the page opens the document through a link.
+        const int before = QApplication::topLevelWidgets().size();
+        auto second = awaitJs(mainPage(), "openPrintHtml('<!doctype html><title>Second</title><p "
+                                          "id=\"s\">second</p>')");
+        QVERIFY2(second.contains("ok"), second.dump().c_str());
+        QTRY_VERIFY(QApplication::topLevelWidgets().size() > before);
+        PageWindow* opened = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* pw = qobject_cast<PageWindow*>(w); pw && pw->windowTitle() == "Second")
+                        opened = pw;
+                return opened != nullptr;
+            }(),
+            kWait);
+        QCOMPARE(opened->view()->url().scheme(), QString("blob"));
+        opened->close();
+        for (const QString& label : host_->printWindows().labels())
+            host_->printWindows().window(label)->close();
+        QTRY_COMPARE(host_->printWindows().labels().size(), 0);
+    }
+
+    void downloadsLandAsPlainFiles() {
+        const QString folder = host_->downloads().folder();
+        auto download = [&](const QString& name, const QString& content) {
+            evalJs(mainPage(), "(function () { const a = document.createElement('a'); a.href = "
+                               "URL.createObjectURL(new Blob([" +
+                                   jsText(content) +
+                                   "], { type: 'application/pdf' })); a.download = " + jsText(name) +
+                                   "; document.body.appendChild(a); a.click(); a.remove(); })()");
+        };
+        QSignalSpy finished(&host_->downloads(), &Downloads::finished);
+        download("../../x.pdf", "first");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        download("../../x.pdf", "second");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
+
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        for (const QString& f : files)
+            QVERIFY2(!f.contains('/') && !f.contains('\\') && !f.startsWith('.'), qPrintable(f));
+        const QString firstPath = finished[0][0].toString();
+        const QString secondPath = finished[1][0].toString();
+        QVERIFY(finished[0][1].toBool() && finished[1][1].toBool());
+        QCOMPARE(QFileInfo(firstPath).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY(firstPath != secondPath);
+        QFile first(firstPath), second(secondPath);
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("first"));
+        QCOMPARE(second.readAll(), QByteArray("second"));
+        QVERIFY2(QFileInfo(firstPath).fileName().endsWith("x.pdf"), qPrintable(firstPath));
+    }
+
+    void plainFileNames_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("climbing path") << "../../x.pdf"
+                                       << "x.pdf";
+        QTest::newRow("windows path") << "C:\\Windows\\evil.csv"
+                                      << "evil.csv";
+        QTest::newRow("reserved characters") << "a:b?c*<d>|\"e\".pdf"
+                                             << "a_b_c__d___e_.pdf";
+        QTest::newRow("control character") << QString("a\nb.csv") << "a_b.csv";
+        QTest::newRow("hidden file") << ".bashrc"
+                                     << "bashrc";
+        QTest::newRow("trailing dots and spaces") << "report. . "
+                                                  << "report";
+        QTest::newRow("device name") << "CON.txt"
+                                     << "_CON.txt";
+        QTest::newRow("device name lower case") << "lpt1"
+                                                << "_lpt1";
+        QTest::newRow("only dots") << ".."
+                                   << "download";
+        QTest::newRow("empty") << ""
+                               << "download";
+        QTest::newRow("Indian name kept") << QString::fromUtf8("Sorvint_Backup_शाला_2025-04-05.json")
+                                          << QString::fromUtf8("Sorvint_Backup_शाला_2025-04-05.json");
+        QTest::newRow("overlong keeps extension") << QString(300, 'a') + ".pdf" << QString(196, 'a') + ".pdf";
+    }
+
+    void plainFileNames() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QCOMPARE(Downloads::plainFileName(given), expected);
+    }
+
+    void confirmAsksTheUser() {
+        DialogAnswerer<QMessageBox> yes([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        evalJs(mainPage(), "window.__confirmed = null; setTimeout(function () { window.__confirmed = "
+                           "confirm('Delete this class?'); }, 0); 0");
+        QTRY_VERIFY_WITH_TIMEOUT(yes.seen(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(evalJs(mainPage(), "window.__confirmed").toString(), QString("true"),
+                                  kWait);
+
+        DialogAnswerer<QMessageBox> no([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+        evalJs(mainPage(), "window.__confirmed = null; setTimeout(function () { window.__confirmed = "
+                           "confirm('Delete this class?'); }, 0); 0");
+        QTRY_VERIFY_WITH_TIMEOUT(no.seen(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(evalJs(mainPage(), "String(window.__confirmed)").toString(),
+                                  QString("false"), kWait);
+    }
+
+    void fileInputOpensTheFileChooser() {
+        QTemporaryDir dir;
+        QFile backup(dir.filePath("backup.json"));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write("{}");
+        backup.close();
+        const QVariant box =
+            evalJs(mainPage(), "(function () { const i = document.createElement('input'); "
+                               "i.type = 'file'; i.id = 'chooser'; i.style = 'position:fixed;"
+                               "left:100px;top:100px;width:200px;height:40px'; "
+                               "document.body.appendChild(i); return [100, 100]; })()");
+        QVERIFY(box.isValid());
+        DialogAnswerer<QFileDialog> choose([&](QFileDialog* dialog) {
+            dialog->selectFile(backup.fileName());
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        // A file chooser needs a real click, as a user gives it.
+        QTest::mouseClick(host_->mainWindow().view()->focusProxy(), Qt::LeftButton, {}, QPoint(150, 120));
+        QTRY_VERIFY_WITH_TIMEOUT(choose.seen(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(evalJs(mainPage(), "document.getElementById('chooser').files.length ? "
+                                                     "document.getElementById('chooser').files[0].name : ''")
+                                      .toString(),
+                                  QString("backup.json"), kWait);
+        evalJs(mainPage(), "document.getElementById('chooser').remove()");
+    }
+
+    void windowPrintAsksThePrintDialog() {
+        DialogAnswerer<QPrintDialog> cancel([](QPrintDialog* dialog) { dialog->reject(); });
+        evalJs(mainPage(), "setTimeout(function () { window.print(); }, 0); 0");
+        QTRY_VERIFY_WITH_TIMEOUT(cancel.seen(), kWait);
+        QTRY_VERIFY(!host_->mainWindow().view()->isPrinting());
+    }
+
+    void documentThatClosesItselfWaitsForItsPrintDialog() {
+        // What the identity-card sheet does: print once loaded, then close its own window.
+        nowMs_ += 10;
+        const QString label =
+            openThroughDoor("<!doctype html><title>Cards</title><p>cards</p><script>"
+                            "window.onload = function () { setTimeout(function () { window.print(); "
+                            "window.close(); }, 100); };</script>");
+        QPointer<PageWindow> window = host_->printWindows().window(label);
+        QVERIFY(window);
+        QSignalSpy closeAsked(window->view()->page(), &QWebEnginePage::windowCloseRequested);
+        QTRY_VERIFY_WITH_TIMEOUT(closeAsked.size() == 1, kWait);
+        QVERIFY2(window && window->isVisible(), "the window closed under its print dialog");
+        QVERIFY(window->view()->isPrinting());
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->reject();
+        QTRY_VERIFY(window.isNull());
+    }
+};
+
+int main(int argc, char** argv) {
+    prepareApplication();
+    QApplication app(argc, argv);
+    HostTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_host.moc"
