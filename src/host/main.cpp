@@ -8,24 +8,29 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
 
 const char kStartFailure[] = "error while running Sorvint School application";
 
-void reportFatal(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    // Qt stops the program after a fatal message (no display, no web view): say what it was.
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s: %s\n", kStartFailure, qPrintable(message));
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+QtMessageHandler qtHandler = nullptr;
+
+void reportFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (qtHandler)
+        qtHandler(type, context, message);
+    // A fatal message (no display, no web view) would abort the program: end it plainly instead.
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", kStartFailure);
+        std::_Exit(1);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(reportFatal);
+    qtHandler = qInstallMessageHandler(reportFatal);
     sorvint::host::prepareApplication();
     QApplication app(argc, argv);
     try {

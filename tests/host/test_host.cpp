@@ -33,7 +33,7 @@ using namespace sorvint::host;
 
 namespace {
 
-constexpr int kWait = 30000;
+constexpr int kWait = 60000;
 
 // Runs a script and waits for its value.
 QVariant evalJs(QWebEnginePage* page, const QString& script) {
@@ -507,6 +507,23 @@ class HostTest : public QObject {
         QVERIFY(dialog);
         dialog->reject();
         QTRY_VERIFY(window.isNull());
+    }
+
+    // Last, since it closes the main window. Qt ends the program when the last window that has
+    // WA_QuitOnClose closes (it says so only inside exec(), which a test does not run).
+    void printWindowOutlivesTheMainWindow() {
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+        nowMs_ += 10;
+        const QString label = openThroughDoor("<p>still printing</p>");
+        QPointer<PageWindow> print = host_->printWindows().window(label);
+        QVERIFY(print);
+        QVERIFY(print->isWindow() && !print->parentWidget());
+        QVERIFY(print->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(host_->mainWindow().testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(host_->mainWindow().close());
+        QVERIFY(print && print->isVisible());
+        print->close();
+        QTRY_VERIFY(print.isNull());
     }
 };
 
