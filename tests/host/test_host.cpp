@@ -138,6 +138,7 @@ class HostTest : public QObject {
     QTemporaryDir downloadsDir_;
     std::atomic<qint64> nowMs_{1760000000000};
     std::unique_ptr<Host> host_;
+    QList<QUrl> visited_;
 
     QWebEnginePage* mainPage() { return host_->mainWindow().view()->page(); }
 
@@ -158,13 +159,16 @@ class HostTest : public QObject {
         options.downloadsDir = downloadsDir_.filePath("Downloads");
         options.clock = [this] { return nowMs_.load(); };
         host_ = std::make_unique<Host>(options);
+        connect(host_->mainWindow().view(), &QWebEngineView::urlChanged, this,
+                [this](const QUrl& url) { visited_ << url; });
         host_->start();
-        // The first page opens the record store through the bridge and says so.
-        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "document.getElementById('status') && "
-                                                    "document.getElementById('status').textContent")
-                                     .toString()
-                                     .startsWith("Record store"),
-                                 kWait);
+        // The dashboard asks the engine, through the bridge, for the school profile; an empty
+        // data folder has none, so it hands over to the profile page.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            host_->mainWindow().view()->url().path() == "/school-setup.html" &&
+                evalJs(mainPage(), "document.readyState === 'complete' && typeof saveClass === 'function'")
+                    .toBool(),
+            kWait);
     }
 
     void cleanupTestCase() { host_.reset(); }
@@ -175,7 +179,8 @@ class HostTest : public QObject {
         QCOMPARE(main.objectName(), QString("main"));
         QCOMPARE(main.size(), QSize(1280, 800));
         QCOMPARE(main.view()->size(), QSize(1280, 800));
-        QCOMPARE(main.view()->url(), QUrl("sorvint://app/index.html"));
+        QVERIFY(!visited_.isEmpty());
+        QCOMPARE(visited_.first(), QUrl("sorvint://app/index.html"));
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(qAbs(main.geometry().center().x() - area.center().x()) <= 1, "not centred");
         QVERIFY2(qAbs(main.geometry().center().y() - area.center().y()) <= 1, "not centred");
@@ -466,7 +471,7 @@ class HostTest : public QObject {
         const QVariant box =
             evalJs(mainPage(), "(function () { const i = document.createElement('input'); "
                                "i.type = 'file'; i.id = 'chooser'; i.style = 'position:fixed;"
-                               "left:100px;top:100px;width:200px;height:40px'; "
+                               "left:100px;top:100px;width:200px;height:40px;z-index:99999'; "
                                "document.body.appendChild(i); return [100, 100]; })()");
         QVERIFY(box.isValid());
         DialogAnswerer<QFileDialog> choose([&](QFileDialog* dialog) {
