@@ -9,7 +9,8 @@ const receipt =
 
 // A page with the print script, as the printing pages load it.
 async function printingPage(page) {
-  await page.goto(srv.url('index.html'));
+  // The profile page: it stays put on an empty store, where the dashboard moves on to it.
+  await page.goto(srv.url('school-setup.html'));
   await page.addScriptTag({ url: 'js/print.js' });
 }
 
@@ -80,6 +81,7 @@ test.describe('openPrintHtml in a browser', () => {
         throw new Error('no object addresses');
       };
       // Without the toast function the call still ends quietly.
+      window.showToast = undefined;
       await openPrintHtml(html);
       const toasts = [];
       window.showToast = (message, kind) => toasts.push([message, kind]);
