@@ -6,6 +6,7 @@ void registerStoreCommands(Dispatcher& d);
 void registerStudentsCommands(Dispatcher& d);
 void registerFrameCommands(Dispatcher& d);
 void registerAcademicCommands(Dispatcher& d);
+void registerBackupCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -13,6 +14,7 @@ void registerAllCommands(Dispatcher& d) {
     registerStudentsCommands(d);
     registerFrameCommands(d);
     registerAcademicCommands(d);
+    registerBackupCommands(d);
 }
 
 } // namespace sorvint

@@ -183,6 +183,21 @@ std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew
     });
 }
 
+void RecordStore::putRaw(std::string_view store, std::int64_t id, std::string_view text) {
+    const auto& def = requireStore(store);
+    if (id < 1 || id > kMaxRecordId)
+        throw RefusedError("A record id must be a whole number from 1 to 9007199254740991");
+    transaction([&] {
+        Statement ins(db_, "INSERT OR REPLACE INTO " + sqlName(def.name) + " (id, data) VALUES (?1, ?2)");
+        ins.bind(1, id).bind(2, text);
+        ins.step();
+        Statement next(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
+                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
+        next.bind(1, def.name).bind(2, id + 1);
+        next.step();
+    });
+}
+
 std::int64_t RecordStore::add(std::string_view store, Json record) {
     return write(requireStore(store), std::move(record), true);
 }

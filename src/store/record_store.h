@@ -44,6 +44,11 @@ class RecordStore {
     std::int64_t count(std::string_view store);
     std::int64_t nextId(std::string_view store);
 
+    // Writes a record given as the compact JSON text of an object whose `id` member is `id`, already
+    // checked by the caller (a restore writes hundreds of megabytes of photos this way without
+    // parsing them again). Replaces any record with that id and moves the numbering past it.
+    void putRaw(std::string_view store, std::int64_t id, std::string_view text);
+
     // Every record whole (photos included), in key order, as its stored JSON text.
     void forEachRaw(std::string_view store, const std::function<void(std::int64_t, std::string_view)>& fn);
 

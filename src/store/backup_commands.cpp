@@ -1,0 +1,71 @@
+#include "../api/dispatcher.h"
+#include "backup_file.h"
+#include "backup_jobs.h"
+#include "restore.h"
+
+#include <sqlite3.h>
+
+namespace sorvint {
+
+void registerBackupCommands(Dispatcher& d) {
+    Engine& engine = d.engine();
+    const char* file = sqlite3_db_filename(engine.store().handle(), "main");
+    auto jobs = std::make_shared<BackupJobs>(engine.dataDir(), file ? file : "");
+
+    d.add("backupSummary", [](Engine& e, const Args&) { return storeSummary(e.store()); });
+    d.add("resetAllStores", [](Engine& e, const Args&) {
+        resetAllData(e.store());
+        return Json(nullptr);
+    });
+
+    // Export: start with the keys of the ticked groups, follow the job, fetch the file in pieces.
+    d.add("backupExportStart", [jobs](Engine& e, const Args& a) {
+        std::vector<std::string> groups;
+        for (const auto& g : a.array(0, "groups")) {
+            if (!g.is_string())
+                a.refuse("groups must be texts");
+            groups.push_back(g.get<std::string>());
+        }
+        auto stores = backupStoresOf(groups);
+        if (stores.empty())
+            throw RefusedError("Select something for backup");
+        return Json{{"jobId", jobs->startExport(stores, isoMoment(e.now()))}, {"stores", stores}};
+    });
+    d.add("backupExportPiece", [jobs](Engine&, const Args& a) {
+        double offset = a.number(1, "offset");
+        if (!(offset >= 0))
+            a.refuse("offset must not be negative");
+        return jobs->exportPiece(a.text(0, "jobId"), static_cast<std::uint64_t>(offset));
+    });
+    d.add("backupJobStatus", [jobs](Engine&, const Args& a) {
+        double seen = a.has(1) ? a.number(1, "seen") : 0;
+        return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0);
+    });
+    d.add("backupDiscard", [jobs](Engine&, const Args& a) {
+        jobs->discard(a.text(0, "jobId"));
+        return Json(nullptr);
+    });
+
+    // Restore: the file comes in pieces of text, is checked, then restored by a job.
+    d.add("restoreUploadBegin", [jobs](Engine&, const Args& a) {
+        return Json(jobs->beginUpload(a.text(0, "fileName"), a.number(1, "size")));
+    });
+    d.add("restoreUploadChunk", [jobs](Engine&, const Args& a) {
+        const Json& text = a.value(1, "text");
+        if (!text.is_string())
+            a.refuse("text must be a text");
+        jobs->appendUpload(a.text(0, "uploadId"), text.get_ref<const std::string&>());
+        return Json(nullptr);
+    });
+    d.add("restoreUploadFinish",
+          [jobs](Engine&, const Args& a) { return jobs->finishUpload(a.text(0, "uploadId")); });
+    d.add("restoreRun", [jobs](Engine&, const Args& a) {
+        std::string mode = a.text(1, "mode");
+        if (mode != "merge" && mode != "replace")
+            a.refuse("mode must be merge or replace");
+        return Json(jobs->startRestore(a.text(0, "uploadId"),
+                                       mode == "merge" ? RestoreMode::Merge : RestoreMode::Replace));
+    });
+}
+
+} // namespace sorvint

@@ -1,0 +1,331 @@
+#include "backup_jobs.h"
+
+#include "backup_file.h"
+#include "errors.h"
+#include "record_store.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace sorvint {
+
+namespace fs = std::filesystem;
+
+// A file of the work folder that goes away with the last job or upload holding it.
+struct BackupJobs::WorkFile {
+    fs::path path;
+    explicit WorkFile(fs::path p) : path(std::move(p)) {}
+    ~WorkFile() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+};
+
+struct BackupJobs::Upload {
+    std::shared_ptr<WorkFile> file;
+    std::ofstream out;
+    bool finished = false;
+};
+
+struct BackupJobs::Job {
+    std::string kind;
+    std::shared_ptr<WorkFile> file;
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<Json> events;
+    std::string state = "running";
+    Json result;
+    std::string error;
+
+    void emit(Json event) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(std::move(event));
+    }
+};
+
+namespace {
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw StoreError("The backup file could not be read");
+    std::string text;
+    text.resize(static_cast<std::size_t>(fs::file_size(path)));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in)
+        throw StoreError("The backup file could not be read");
+    return text;
+}
+
+Json infoJson(const std::string& uploadId, const BackupInfo& info) {
+    Json members = Json::array();
+    for (const auto& m : info.members)
+        members.push_back({{"name", m.name}, {"isList", m.isList}, {"records", m.records}});
+    return {{"uploadId", uploadId},    {"exportedAt", info.exportedAt}, {"school", info.school},
+            {"records", info.records}, {"stores", info.members.size()}, {"members", members}};
+}
+
+} // namespace
+
+BackupJobs::BackupJobs(std::string dataDir, std::string dbPath)
+    : workDir_((fs::path(dataDir) / "backup-work").string()), dbPath_(std::move(dbPath)) {
+    // Work files left by an earlier run (a crash, a page left midway) are of no use any more.
+    std::error_code ec;
+    fs::remove_all(workDir_, ec);
+}
+
+BackupJobs::~BackupJobs() {
+    for (auto& [id, job] : jobs_)
+        if (job->thread.joinable())
+            job->thread.join();
+}
+
+std::string BackupJobs::newId() {
+    static const char* hex = "0123456789abcdef";
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 20; ++i)
+        id += hex[rd() & 15];
+    return id;
+}
+
+std::shared_ptr<BackupJobs::WorkFile> BackupJobs::newFile(const std::string& kind, const std::string& id) {
+    std::error_code ec;
+    fs::create_directories(workDir_, ec);
+    if (ec)
+        throw StoreError("The work folder for backups cannot be made: " + ec.message());
+    return std::make_shared<WorkFile>(fs::path(workDir_) / (kind + "-" + id + ".json"));
+}
+
+std::shared_ptr<BackupJobs::Upload> BackupJobs::findUpload(const std::string& id) {
+    auto it = uploads_.find(id);
+    if (it == uploads_.end())
+        throw RefusedError("The backup file is no longer loaded: choose it again");
+    return it->second;
+}
+
+std::shared_ptr<BackupJobs::Job> BackupJobs::findJob(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(id);
+    if (it == jobs_.end())
+        throw RefusedError("Unknown backup job");
+    return it->second;
+}
+
+std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
+    if (!fileName.ends_with(".json"))
+        throw RefusedError("Select only the .json file");
+    if (!(size >= 0) || size > static_cast<double>(kMaxUpload))
+        throw RefusedError("The file is too large for a backup (more than 1 GB)");
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Only the last accepted file is still wanted; unfinished or refused uploads go.
+    for (auto it = uploads_.begin(); it != uploads_.end();)
+        it = it->first == acceptedUpload_ ? std::next(it) : uploads_.erase(it);
+    std::string id = newId();
+    auto up = std::make_shared<Upload>();
+    up->file = newFile("upload", id);
+    up->out.open(up->file->path, std::ios::binary | std::ios::trunc);
+    if (!up->out)
+        throw StoreError("The backup file cannot be stored in the data folder");
+    uploads_[id] = up;
+    return id;
+}
+
+void BackupJobs::appendUpload(const std::string& uploadId, std::string_view text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto up = findUpload(uploadId);
+    if (up->finished)
+        throw RefusedError("This backup file has been read already");
+    up->out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!up->out || static_cast<std::uint64_t>(up->out.tellp()) > kMaxUpload) {
+        uploads_.erase(uploadId);
+        throw StoreError("The backup file could not be stored in the data folder (disk full?)");
+    }
+}
+
+Json BackupJobs::finishUpload(const std::string& uploadId) {
+    std::shared_ptr<Upload> up;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        up = findUpload(uploadId);
+        if (up->finished)
+            throw RefusedError("This backup file has been read already");
+        up->out.close();
+        up->finished = true;
+    }
+    try {
+        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path)));
+        std::lock_guard<std::mutex> lock(mutex_);
+        acceptedUpload_ = uploadId;
+        for (auto it = uploads_.begin(); it != uploads_.end();)
+            it = it->second->finished && it->first != uploadId ? uploads_.erase(it) : std::next(it);
+        return info;
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        uploads_.erase(uploadId);
+        throw;
+    }
+}
+
+void BackupJobs::launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
+                        std::function<Json(Job&)> work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [id, other] : jobs_) {
+        std::lock_guard<std::mutex> jl(other->mutex);
+        if (other->kind == kind && other->state == "running")
+            throw RefusedError(kind == "export" ? "A backup is already being written"
+                                                : "A restore is already running");
+    }
+    auto job = std::make_shared<Job>();
+    job->kind = kind;
+    job->file = std::move(file);
+    jobs_[id] = job;
+    job->thread = std::thread([job, work = std::move(work)] {
+        try {
+            Json result = work(*job);
+            std::lock_guard<std::mutex> jl(job->mutex);
+            job->result = std::move(result);
+            job->state = "done";
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> jl(job->mutex);
+            job->error = e.what();
+            job->state = "failed";
+        }
+    });
+}
+
+std::string BackupJobs::startExport(std::vector<std::string> stores, std::string exportedAt) {
+    std::string id = newId();
+    {
+        // A new export makes the files of finished earlier ones useless.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            std::unique_lock<std::mutex> jl(it->second->mutex);
+            bool drop = it->second->kind == "export" && it->second->state != "running";
+            jl.unlock();
+            if (drop && it->second->thread.joinable())
+                it->second->thread.join();
+            it = drop ? jobs_.erase(it) : std::next(it);
+        }
+    }
+    auto file = newFile("export", id);
+    std::string dbPath = dbPath_;
+    launch(id, "export", file, [stores, exportedAt, dbPath, file](Job& job) {
+        RecordStore store(dbPath);
+        std::string fileName;
+        store.transaction([&] { // one snapshot: the file shows the data of one moment
+            std::string school = backupSchoolName(store);
+            fileName = backupFileName(school, exportedAt);
+            std::ofstream out(file->path, std::ios::binary | std::ios::trunc);
+            if (!out)
+                throw StoreError("The backup file could not be written");
+            writeBackup(store, stores, exportedAt, school, out, [&](std::size_t i, const std::string& name) {
+                job.emit({{"event", "store"}, {"index", i}, {"total", stores.size()}, {"store", name}});
+            });
+        });
+        return Json{{"fileName", fileName}, {"size", fs::file_size(file->path)}};
+    });
+    return id;
+}
+
+std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
+    std::shared_ptr<WorkFile> file;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto up = findUpload(uploadId);
+        if (!up->finished)
+            throw RefusedError("The backup file has not been read completely");
+        file = up->file;
+    }
+    std::string id = newId();
+    std::string dbPath = dbPath_;
+    launch(id, "restore", file, [file, mode, dbPath](Job& job) {
+        std::string text = readWhole(file->path);
+        RecordStore store(dbPath);
+        RestoreListener listener;
+        listener.clearing = [&](std::size_t i, const std::string& name) {
+            job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
+        };
+        listener.cleared = [&] { job.emit({{"event", "cleared"}}); };
+        listener.storeStarted = [&](std::size_t i, std::size_t total, const std::string& name) {
+            job.emit({{"event", "storeStarted"}, {"index", i}, {"total", total}, {"store", name}});
+        };
+        listener.storeDone = [&](std::size_t i, std::size_t total, const StoreOutcome& o) {
+            job.emit({{"event", "storeDone"},
+                      {"index", i},
+                      {"total", total},
+                      {"store", o.name},
+                      {"skipped", o.skipped},
+                      {"written", o.written},
+                      {"failed", o.failed}});
+        };
+        RestoreResult r = restoreBackup(store, text, mode, listener);
+        return Json{{"written", r.written}, {"failed", r.failed}};
+    });
+    return id;
+}
+
+Json BackupJobs::status(const std::string& jobId, std::size_t seen) {
+    auto job = findJob(jobId);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    Json events = Json::array();
+    for (std::size_t i = seen; i < job->events.size(); ++i)
+        events.push_back(job->events[i]);
+    Json out = {{"state", job->state}, {"events", events}};
+    if (job->state == "done")
+        out["result"] = job->result;
+    if (job->state == "failed")
+        out["error"] = job->error;
+    return out;
+}
+
+Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
+    auto job = findJob(jobId);
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->kind != "export" || job->state != "done")
+            throw RefusedError("The backup file is not ready");
+    }
+    const std::uint64_t size = fs::file_size(job->file->path);
+    if (offset > size)
+        throw RefusedError("Offset past the end of the backup file");
+    std::ifstream in(job->file->path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, size - offset)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in)
+        throw StoreError("The backup file could not be read");
+    if (offset + text.size() < size) {
+        // Never end inside a character: the piece travels as text.
+        std::size_t lead = text.size();
+        while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0) {
+            unsigned char c = static_cast<unsigned char>(text[lead - 1]);
+            std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (lead - 1 + len > text.size())
+                text.resize(lead - 1);
+        }
+    }
+    const std::uint64_t next = offset + text.size();
+    return {{"text", std::move(text)}, {"next", next}, {"size", size}};
+}
+
+void BackupJobs::discard(const std::string& jobId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(jobId);
+    if (it == jobs_.end())
+        return;
+    {
+        std::lock_guard<std::mutex> jl(it->second->mutex);
+        if (it->second->state == "running")
+            return; // it goes when the next export starts, or with the program
+    }
+    if (it->second->thread.joinable())
+        it->second->thread.join();
+    jobs_.erase(it);
+}
+
+} // namespace sorvint

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "json.h"
+#include "restore.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvint {
+
+// Backup files run to hundreds of megabytes, so they never travel through the door whole: an
+// upload arrives in pieces into a file of the data folder, an export is written to such a file and
+// fetched in pieces. Export and restore run as jobs on their own thread and their own connection
+// to the store, so the door stays free for the page to ask how far they have come; a restore's
+// writes stay invisible to everyone else until it commits as a whole.
+class BackupJobs {
+  public:
+    // dataDir: where the work files go (a folder of their own, emptied here); dbPath: the store.
+    BackupJobs(std::string dataDir, std::string dbPath);
+    ~BackupJobs(); // waits for running jobs
+    BackupJobs(const BackupJobs&) = delete;
+    BackupJobs& operator=(const BackupJobs&) = delete;
+
+    // Uploads: begin (the file's name and size in bytes), append text in order, finish. Finishing
+    // checks the file and answers what the page shows of it; a refused file is dropped, and the
+    // last accepted one stays, so the page can still restore it.
+    std::string beginUpload(const std::string& fileName, double size);
+    void appendUpload(const std::string& uploadId, std::string_view text);
+    Json finishUpload(const std::string& uploadId);
+
+    std::string startExport(std::vector<std::string> stores, std::string exportedAt);
+    std::string startRestore(const std::string& uploadId, RestoreMode mode);
+
+    // {"state": "running" | "done" | "failed", "events": [events after the first `seen`],
+    //  "result": ... when done, "error": "..." when failed}
+    Json status(const std::string& jobId, std::size_t seen);
+
+    // A piece of a finished export, never cut inside a character: {"text", "next", "size"}.
+    Json exportPiece(const std::string& jobId, std::uint64_t offset);
+
+    // Forgets a job and deletes its file.
+    void discard(const std::string& jobId);
+
+    static constexpr std::uint64_t kMaxUpload = std::uint64_t(1) << 30;
+    static constexpr std::size_t kPieceSize = std::size_t(4) << 20;
+
+  private:
+    struct WorkFile;
+    struct Upload;
+    struct Job;
+
+    std::shared_ptr<Job> findJob(const std::string& id);
+    std::shared_ptr<Upload> findUpload(const std::string& id);
+    std::string newId();
+    std::shared_ptr<WorkFile> newFile(const std::string& kind, const std::string& id);
+    void launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
+                std::function<Json(Job&)> work);
+
+    std::string workDir_;
+    std::string dbPath_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<Upload>> uploads_;
+    std::string acceptedUpload_;
+    std::map<std::string, std::shared_ptr<Job>> jobs_;
+};
+
+} // namespace sorvint

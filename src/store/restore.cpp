@@ -1,0 +1,228 @@
+#include "restore.h"
+
+#include "errors.h"
+#include "json_text.h"
+
+#include <algorithm>
+
+namespace sorvint {
+
+namespace {
+
+// JavaScript's truthiness of a checked JSON value: null, false, zero and "" are false.
+bool truthy(std::string_view value) {
+    if (value.empty())
+        return false;
+    char c = value.front();
+    if (c == '{' || c == '[' || c == 't')
+        return true;
+    if (c == 'n' || c == 'f')
+        return false;
+    if (c == '"')
+        return value.size() > 2;
+    for (char d : value) { // a number: zero whatever its spelling (0, -0, 0.0, 0e5)
+        if (d == 'e' || d == 'E')
+            break;
+        if (d >= '1' && d <= '9')
+            return true;
+    }
+    return false;
+}
+
+// A scalar as the page may show it; lists and objects show nothing.
+Json shownValue(std::string_view value) {
+    if (value.empty() || value.front() == '{' || value.front() == '[')
+        return nullptr;
+    try {
+        return Json::parse(value);
+    } catch (const Json::exception&) {
+        return nullptr;
+    }
+}
+
+struct ParsedBackup {
+    BackupInfo info;
+    std::vector<std::pair<std::string, std::string_view>> members; // name, value text
+};
+
+// Members of an object as JavaScript keeps them: a repeated name keeps its first place and its
+// last value.
+std::vector<std::pair<std::string, std::string_view>> membersOf(std::string_view object) {
+    std::vector<std::pair<std::string, std::string_view>> out;
+    forEachJsonMember(object, [&](const std::string& key, std::string_view value) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& m) { return m.first == key; });
+        if (it != out.end())
+            it->second = value;
+        else
+            out.emplace_back(key, value);
+    });
+    return out;
+}
+
+ParsedBackup parseBackup(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    try {
+        checkJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw RefusedError(std::string(kNotParsed) + e.what());
+    }
+    std::string_view top = text.substr(skipJsonSpace(text, 0));
+    if (top.empty() || top.front() != '{')
+        throw RefusedError(kNotABackup);
+    std::string_view version, stores, exportedAt, school;
+    for (const auto& [key, value] : membersOf(top)) {
+        if (key == "version")
+            version = value;
+        else if (key == "stores")
+            stores = value;
+        else if (key == "exportedAt")
+            exportedAt = value;
+        else if (key == "school")
+            school = value;
+    }
+    // `stores` must be an object: anything else would restore nothing, and with "Replace All"
+    // wipe the school first.
+    if (!truthy(version) || !truthy(stores) || stores.front() != '{')
+        throw RefusedError(kNotABackup);
+    ParsedBackup out;
+    out.info.exportedAt = shownValue(exportedAt);
+    out.info.school = shownValue(school);
+    out.members = membersOf(stores);
+    for (const auto& [name, value] : out.members) {
+        BackupMember m{name, value.front() == '[', 0};
+        if (m.isList)
+            forEachJsonElement(value, [&](std::string_view) { ++m.records; });
+        out.info.records += m.records;
+        out.info.members.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The id of a record when it is a plain integer literal from 1 to 2^53 - 1, else 0.
+std::int64_t plainId(std::string_view value) {
+    if (value.empty() || value.size() > 16 || value.front() < '1' || value.front() > '9')
+        return 0;
+    std::int64_t id = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return 0;
+        id = id * 10 + (c - '0');
+    }
+    return id <= kMaxRecordId ? id : 0;
+}
+
+// Writes one record of the file; false when it is counted as a failure. A store failure throws.
+bool restoreRecord(RecordStore& store, const std::string& storeName, std::string_view record,
+                   std::string& scratch) {
+    if (record.empty() || record.front() != '{')
+        return false;
+    // Most records (and every photo) go in as the text they are. Records whose id needs the store's
+    // own rule (missing, null, 5.0, out of range), with repeated fields, or with a photo that is an
+    // image address go through the ordinary write.
+    std::vector<std::string> keys;
+    std::string_view idText, photoText;
+    bool repeated = false;
+    forEachJsonMember(record, [&](const std::string& key, std::string_view value) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            repeated = true;
+        keys.push_back(key);
+        if (key == "id")
+            idText = value;
+        else if (key == "photo")
+            photoText = value;
+    });
+    std::int64_t id = plainId(idText);
+    if (id && !repeated && !photoText.starts_with("\"photo/")) {
+        scratch.clear();
+        appendCompactJson(record, scratch);
+        store.putRaw(storeName, id, scratch);
+        return true;
+    }
+    Json parsed;
+    try {
+        parsed = Json::parse(record);
+    } catch (const Json::exception&) {
+        return false;
+    }
+    try {
+        store.put(storeName, std::move(parsed));
+    } catch (const RefusedError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BackupInfo readBackupInfo(std::string_view text) {
+    return parseBackup(text).info;
+}
+
+RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMode mode,
+                            const RestoreListener& listener) {
+    ParsedBackup backup = parseBackup(text);
+    RestoreResult result;
+    std::string scratch;
+    store.transaction([&] {
+        if (mode == RestoreMode::Replace) {
+            const auto& schema = storeSchema();
+            for (std::size_t i = 0; i < schema.size(); ++i) {
+                if (listener.clearing)
+                    listener.clearing(i, schema[i].name);
+                store.clear(schema[i].name);
+            }
+            if (listener.cleared)
+                listener.cleared();
+        }
+        const std::size_t total = backup.members.size();
+        for (std::size_t i = 0; i < total; ++i) {
+            const std::string& name = backup.members[i].first;
+            std::string_view value = backup.members[i].second;
+            if (listener.storeStarted)
+                listener.storeStarted(i, total, name);
+            StoreOutcome outcome{name};
+            const BackupMember& info = backup.info.members[i];
+            if (!info.isList || info.records == 0) {
+                outcome.skipped = true;
+            } else if (!findStore(name)) {
+                // Never a new table: every record of an unknown store is a failure.
+                outcome.failed = info.records;
+            } else {
+                forEachJsonElement(value, [&](std::string_view record) {
+                    if (restoreRecord(store, name, record, scratch))
+                        ++outcome.written;
+                    else
+                        ++outcome.failed;
+                });
+            }
+            result.written += outcome.written;
+            result.failed += outcome.failed;
+            result.stores.push_back(outcome);
+            if (listener.storeDone)
+                listener.storeDone(i, total, outcome);
+        }
+    });
+    return result;
+}
+
+void resetAllData(RecordStore& store) {
+    store.transaction([&] {
+        for (const auto& s : storeSchema())
+            store.clear(s.name);
+    });
+}
+
+Json storeSummary(RecordStore& store) {
+    Json out = Json::array();
+    for (const auto& s : storeSchema()) {
+        try {
+            out.push_back({{"store", s.name}, {"count", store.count(s.name)}});
+        } catch (const StoreError& e) {
+            out.push_back({{"store", s.name}, {"error", e.what()}});
+        }
+    }
+    return out;
+}
+
+} // namespace sorvint
