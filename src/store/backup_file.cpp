@@ -39,7 +39,7 @@ std::vector<std::string> backupStoresOf(const std::vector<std::string>& groupKey
     return stores;
 }
 
-std::string isoMoment(std::chrono::system_clock::time_point t) {
+std::string backupMoment(std::chrono::system_clock::time_point t) {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
     auto secs = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);

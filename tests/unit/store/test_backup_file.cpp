@@ -25,8 +25,8 @@ TEST(BackupFile, FileNameCarriesTheUtcDate) {
     using namespace std::chrono;
     // 02:00 in India on 6 April is still 5 April in UTC.
     auto t = sys_days{2025y / April / 5} + hours(20) + minutes(30) + milliseconds(7);
-    EXPECT_EQ(isoMoment(t), "2025-04-05T20:30:00.007Z");
-    EXPECT_EQ(backupFileName("St. Mary's School, Jaipur", isoMoment(t)),
+    EXPECT_EQ(backupMoment(t), "2025-04-05T20:30:00.007Z");
+    EXPECT_EQ(backupFileName("St. Mary's School, Jaipur", backupMoment(t)),
               "Sorvint_Backup_St__Mary_s_School__Jaipur_2025-04-05.json");
 }
 

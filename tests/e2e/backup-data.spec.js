@@ -1,0 +1,227 @@
+// The backup page: summary, export, restore (Merge and Replace All), refused files, full reset.
+const { test, expect } = require('@playwright/test');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { useServer } = require('./server');
+
+const srv = useServer(test);
+
+const PHOTO = 'data:image/jpeg;base64,' + Buffer.alloc(30000, 7).toString('base64');
+const STORES = [
+  'school',
+  'students',
+  'classes',
+  'subjects',
+  'marks',
+  'otherActivities',
+  'oaSubjects',
+  'workingDays',
+  'fees',
+  'feePayments',
+  'transportRoutes',
+  'studentTransport',
+  'transportPayments',
+  'receipts',
+  'promotionHistory',
+];
+
+async function seedSchool() {
+  for (const store of STORES) await srv.invoke('dbClear', store);
+  await srv.invoke('dbPut', 'school', { name: "St. Mary's School, Jaipur", logo: PHOTO, address: 'MI Road' });
+  await srv.invoke('dbPut', 'classes', { id: 1, name: 'Class 1' });
+  await srv.invoke('dbPut', 'students', { id: 3, name: 'Asha', classId: 1, rollNo: '2', photo: PHOTO });
+  await srv.invoke('dbPut', 'students', { id: 8, name: 'राहुल', classId: 1, rollNo: '10', photo: '' });
+  await srv.invoke('dbPut', 'subjects', { classId: 1, name: 'Hindi', mm_fa1: 20 });
+  await srv.invoke('dbPut', 'marks', { studentId: 3, subjectId: 1, classId: 1, fa1: 18 });
+  await srv.invoke('dbPut', 'otherActivities', { classId: 1, grades: { 3: { art: 'A' } } });
+  await srv.invoke('dbPut', 'oaSubjects', { classId: 1, name: 'Art' });
+  await srv.invoke('dbPut', 'workingDays', { classId: 1, studentId: null, days: 220 });
+  await srv.invoke('dbPut', 'fees', { classId: 1, inst: [1000, 1000, 1000, 500] });
+  await srv.invoke('dbPut', 'feePayments', { id: 40, studentId: 3, receiptNo: 'RCP-0040', amount: 1500 });
+  await srv.invoke('dbPut', 'transportRoutes', { name: 'Route 1', fee: 600 });
+  await srv.invoke('dbPut', 'studentTransport', { studentId: 3, routeId: 1 });
+  await srv.invoke('dbPut', 'transportPayments', { studentId: 3, month: 'Apr', receiptNo: 'TR-0001' });
+  await srv.invoke('dbPut', 'receipts', { no: 'X-1', extra: { deep: [1, 2] } });
+  await srv.invoke('dbPut', 'promotionHistory', { date: '2025-04-01T05:00:00.000Z', from: 'Class 1' });
+}
+
+// Every record of every store, photos whole.
+async function everything() {
+  const all = {};
+  for (const store of STORES) {
+    const list = await srv.invoke('dbGetAll', store);
+    all[store] = [];
+    for (const r of list) all[store].push(await srv.invoke('dbGet', store, r.id));
+  }
+  return all;
+}
+
+async function openPage(page) {
+  await page.goto(srv.url('backup-data.html'));
+  await expect(page.locator('#summaryGrid .summary-row')).toHaveCount(15);
+}
+
+async function exportFile(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportBtn')]);
+  const file = path.join(os.tmpdir(), 'sorvint-backup-' + process.pid + '-' + Date.now() + '.json');
+  await download.saveAs(file);
+  return { file, name: download.suggestedFilename() };
+}
+
+function writeTemp(name, text) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-backup-'));
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+async function chooseFile(page, file) {
+  await page.setInputFiles('#fileInput', file);
+}
+
+async function restore(page, mode) {
+  await page.check(`input[name="restoreMode"][value="${mode}"]`);
+  await page.click('#restoreBtn');
+  await page.click('.confirm-delete');
+  await expect(page.locator('#restoreLabel')).toHaveText(/Complete!|Restore failed/);
+  await expect(page.locator('#restoreBtn')).toBeEnabled();
+}
+
+test.describe.configure({ mode: 'serial' });
+
+test('summary shows every store with its count, and the page looks right', async ({ page }) => {
+  await seedSchool();
+  await openPage(page);
+  const rows = page.locator('#summaryGrid .summary-row');
+  await expect(rows.nth(0)).toHaveText(/🏫 School\s*1/);
+  await expect(rows.nth(1)).toHaveText(/Students\s*2/);
+  await expect(rows.nth(14)).toHaveText(/⬆️ Promotions\s*1/);
+  await expect(page.locator('#includeList input:checked')).toHaveCount(6);
+  await expect(page.locator('#restoreBtn')).toBeDisabled();
+  await expect(page.locator('#fileInfo')).toBeHidden();
+  await page.screenshot({ path: '/tmp/backup-page.png', fullPage: true });
+});
+
+test('an export of the transport group holds exactly its stores and the school name', async ({ page }) => {
+  await openPage(page);
+  for (const box of await page.locator('#includeList input').all()) await box.uncheck();
+  await page.click('#exportBtn');
+  await expect(page.locator('.toast-error').filter({ hasText: 'Select something for backup' })).toBeVisible();
+  await expect(page.locator('#exportBtn')).toHaveText('📥 Download Backup File');
+  await page.check('#includeList input[value="transport"]');
+  const { file, name } = await exportFile(page);
+  expect(name).toMatch(/^Sorvint_Backup_St__Mary_s_School__Jaipur_\d{4}-\d{2}-\d{2}\.json$/);
+  const text = fs.readFileSync(file, 'utf8');
+  const data = JSON.parse(text);
+  expect(Object.keys(data)).toEqual(['version', 'app', 'exportedAt', 'school', 'stores']);
+  expect(data.school).toBe("St. Mary's School, Jaipur");
+  expect(Object.keys(data.stores)).toEqual(['transportRoutes', 'studentTransport', 'transportPayments']);
+  expect(text).toBe(JSON.stringify(data, null, 2));
+  await expect(
+    page.locator('.toast-success').filter({ hasText: 'The backup file has been downloaded!' }),
+  ).toBeVisible();
+});
+
+test('export, full reset and Replace All bring every record back; Merge twice equals once', async ({
+  page,
+}) => {
+  await seedSchool();
+  const before = await everything();
+  await openPage(page);
+  const { file } = await exportFile(page);
+  expect(Object.keys(JSON.parse(fs.readFileSync(file, 'utf8')).stores)).toContain('promotionHistory');
+
+  // The full reset asks twice, then goes to the school profile.
+  await page.click('#resetBtn');
+  await expect(page.locator('.confirm-message')).toContainText('ALL DATA WILL BE DELETED');
+  await page.click('.confirm-delete');
+  await expect(page.locator('.confirm-message')).toContainText('Last chance!');
+  await page.screenshot({ path: '/tmp/backup-reset-confirm.png' });
+  await page.click('.confirm-delete');
+  await expect(
+    page.locator('.toast-success').filter({ hasText: 'All the data has been deleted.' }),
+  ).toBeVisible();
+  await page.waitForURL(/school-setup\.html/);
+  for (const store of STORES) expect(await srv.invoke('dbGetAll', store)).toEqual([]);
+
+  await openPage(page);
+  await chooseFile(page, file);
+  await expect(page.locator('#restoreBtn')).toBeEnabled();
+  await expect(page.locator('#infoSchool')).toHaveText("St. Mary's School, Jaipur");
+  await expect(page.locator('#infoRecords')).toHaveText('16 records (15 stores)');
+  await restore(page, 'replace');
+  await expect(page.locator('#restoreLabel')).toHaveText('Complete!');
+  const log = page.locator('#restoreLog');
+  await expect(log).toContainText('▶ Mode: Replace All');
+  await expect(log).toContainText('✅ Existing data cleared');
+  await expect(log).toContainText('✅ students: 2 records restored');
+  await expect(log).toContainText('✅ Restore complete! Total: 16 records');
+  await expect(
+    page.locator('.toast-success').filter({ hasText: 'Restore complete! 16 records restored.' }),
+  ).toBeVisible();
+  await page.screenshot({ path: '/tmp/backup-restored.png', fullPage: true });
+  expect(await everything()).toEqual(before);
+  // The numbering moved past the restored ids.
+  expect(await srv.invoke('dbAdd', 'feePayments', { receiptNo: 'RCP-0041' })).toBe(41);
+  await srv.invoke('dbDelete', 'feePayments', 41);
+
+  await restore(page, 'merge');
+  const once = await everything();
+  await restore(page, 'merge');
+  expect(await everything()).toEqual(once);
+  expect(once).toEqual(before);
+});
+
+test('refused files show their message and change nothing', async ({ page }) => {
+  await seedSchool();
+  const before = await everything();
+  await openPage(page);
+  const cases = [
+    ['BACKUP.JSON', '{"version":3,"stores":{}}', 'Select only the .json file'],
+    ['notes.json', 'this is not json', 'The file could not be parsed: '],
+    ['noversion.json', '{"stores":{}}', 'This is not a valid Sorvint backup file'],
+    ['nostores.json', '{"version":3}', 'This is not a valid Sorvint backup file'],
+    ['storeslist.json', '{"version":3,"stores":[]}', 'This is not a valid Sorvint backup file'],
+  ];
+  for (const [name, text, message] of cases) {
+    await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
+    await chooseFile(page, writeTemp(name, text));
+    await expect(page.locator('.toast-error').filter({ hasText: message })).toBeVisible();
+  }
+  await expect(page.locator('#restoreBtn')).toBeDisabled();
+  expect(await everything()).toEqual(before);
+});
+
+test('records that cannot be written are counted, logged and warned about', async ({ page }) => {
+  await seedSchool();
+  const before = await everything();
+  await openPage(page);
+  const file = writeTemp(
+    'odd.json',
+    JSON.stringify({
+      version: 3,
+      exportedAt: '2025-04-05T10:30:00.000Z',
+      school: 'Odd <b>School</b>',
+      stores: {
+        classes: [{ id: 'x' }, { id: 1.5 }, { id: 0 }],
+        nosuchstore: [{ id: 1 }, { id: 2 }, { id: 3 }],
+        marks: { id: 1 },
+        fees: [],
+      },
+    }),
+  );
+  await chooseFile(page, file);
+  await expect(page.locator('#infoSchool')).toHaveText('Odd <b>School</b>');
+  await expect(page.locator('#infoRecords')).toHaveText('6 records (4 stores)');
+  await restore(page, 'merge');
+  const log = page.locator('#restoreLog');
+  await expect(log).toContainText('✅ classes: 0 records restored (3 errors)');
+  await expect(log).toContainText('✅ nosuchstore: 0 records restored (3 errors)');
+  await expect(log).toContainText('⏭ marks: skip (0 records)');
+  await expect(log).toContainText('⏭ fees: skip (0 records)');
+  await expect(log).toContainText('⚠️ 6 An error occurred in the records');
+  await expect(page.locator('.toast-warning').filter({ hasText: '6 could not be restored' })).toBeVisible();
+  await page.screenshot({ path: '/tmp/backup-errors.png', fullPage: true });
+  expect(await everything()).toEqual(before);
+});
