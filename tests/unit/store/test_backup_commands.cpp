@@ -22,13 +22,14 @@ class BackupCommandsTest : public ::testing::Test {
 
     // Follows a job until it ends, as the page does; answers its last status and every event.
     Json follow(const std::string& jobId, Json& events) {
-        for (int i = 0; i < 100000; ++i) {
+        const auto deadline = steady_clock::now() + minutes(2);
+        while (steady_clock::now() < deadline) {
             Json s = call("backupJobStatus", {jobId, events.size()});
             for (auto& e : s["events"])
                 events.push_back(e);
             if (s["state"] != "running")
                 return s;
-            std::this_thread::yield();
+            std::this_thread::sleep_for(milliseconds(2)); // the job runs on its own thread
         }
         throw std::runtime_error("the job did not end");
     }
