@@ -1,12 +1,13 @@
 // Engine-only read times of the benchmark school, and its seeding for the browser benchmark.
 //   store_reads                 run the engine read benchmarks on a fresh temporary school
-//   store_reads --seed <dir>    write the benchmark school into <dir> and stop
+//   store_reads --seed <dir> [photoKB]   write the benchmark school into <dir> and stop
 #include "store_seed.h"
 
 #include "api/dispatcher.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -44,9 +45,9 @@ BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--seed") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--seed") == 0) {
         Engine engine(argv[2]);
-        bench::seedBenchSchool(engine.store());
+        bench::seedBenchSchool(engine.store(), argc == 4 ? std::atoi(argv[3]) : 40);
         return 0;
     }
     auto dir = std::filesystem::temp_directory_path() / "sorvint-bench-reads";

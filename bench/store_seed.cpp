@@ -2,11 +2,11 @@
 
 namespace sorvint::bench {
 
-std::string benchPhoto(int studentNo) {
+std::string benchPhoto(int studentNo, int photoKB) {
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string photo = "data:image/jpeg;base64,";
     unsigned x = 2463534242u + static_cast<unsigned>(studentNo) * 7919u;
-    while (photo.size() < 40 * 1024) {
+    while (photo.size() < static_cast<size_t>(photoKB) * 1024) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
@@ -15,8 +15,10 @@ std::string benchPhoto(int studentNo) {
     return photo;
 }
 
-void seedBenchSchool(RecordStore& store) {
+void seedBenchSchool(RecordStore& store, int photoKB) {
     store.transaction([&] {
+        store.add("school",
+                  {{"schoolName", "Bench Public School"}, {"address", "Jaipur"}, {"phone", "9000000000"}});
         for (int c = 1; c <= 20; ++c) {
             store.add("classes", {{"name", "Class " + std::to_string(c)}, {"sections", {"A", "B"}}});
             for (int s = 1; s <= 5; ++s)
@@ -34,7 +36,7 @@ void seedBenchSchool(RecordStore& store) {
                                                    {"dob", "2012-05-14"},
                                                    {"address", "12, Gandhi Nagar, Jaipur"},
                                                    {"mobile", "9876543210"},
-                                                   {"photo", benchPhoto(n)},
+                                                   {"photo", benchPhoto(n, photoKB)},
                                                    {"createdAt", "2025-04-01T05:30:00.000Z"}});
             for (int s = 1; s <= 5; ++s)
                 store.add("marks", {{"studentId", id},
@@ -47,6 +49,13 @@ void seedBenchSchool(RecordStore& store) {
                                     {"sa2", 80},
                                     {"absent_fa1", false},
                                     {"absent_sa2", false}});
+            for (int i = 1; i <= 3; ++i)
+                store.add("feePayments", {{"studentId", id},
+                                          {"classId", classId},
+                                          {"receiptNo", "RCP-" + std::to_string(n * 3 + i)},
+                                          {"amount", 2500},
+                                          {"date", "2025-05-10"},
+                                          {"installment", i}});
         }
     });
 }

@@ -6,10 +6,11 @@
 
 namespace sorvint::bench {
 
-// The benchmark school: 20 classes of 100 students, each with a 40 KB photo data URL, and five
-// marks records per student (10,000 in all). Deterministic, written in one transaction.
-void seedBenchSchool(RecordStore& store);
+// The benchmark school: a profile, 20 classes of 100 students, each with a photo data URL of
+// `photoKB` kilobytes, five marks records per student (10,000 in all) and three fee payments per
+// student (6,000). Deterministic, written in one transaction.
+void seedBenchSchool(RecordStore& store, int photoKB = 40);
 
-std::string benchPhoto(int studentNo);
+std::string benchPhoto(int studentNo, int photoKB = 40);
 
 } // namespace sorvint::bench

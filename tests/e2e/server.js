@@ -30,6 +30,7 @@ async function startServer(options = {}) {
     base,
     token,
     dataDir,
+    pid: proc.pid,
     // The address of a page, carrying the token so the browser gets its cookie.
     url(page = 'index.html') {
       const sep = page.includes('?') ? '&' : '?';
@@ -50,9 +51,12 @@ async function startServer(options = {}) {
       if (status !== 200) throw new Error(`${command}: ${body.error}`);
       return body.result;
     },
-    async stop() {
+    // Ends the server; the data folder stays when `keepData` is set (a benchmark restarts on it).
+    async stop(keepData = false) {
+      const ended = new Promise((resolve) => proc.once('exit', resolve));
       proc.kill();
-      fs.rmSync(dataDir, { recursive: true, force: true });
+      await ended;
+      if (!keepData) fs.rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }
