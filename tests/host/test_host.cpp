@@ -474,9 +474,12 @@ class HostTest : public QObject {
                                "left:100px;top:100px;width:200px;height:40px;z-index:99999'; "
                                "document.body.appendChild(i); return [100, 100]; })()");
         QVERIFY(box.isValid());
+        // done() rather than accept(): accept() checks the typed name against a folder listing that
+        // the dialog fills in the background, and on a busy machine it can ask "file not found".
         DialogAnswerer<QFileDialog> choose([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir.path());
             dialog->selectFile(backup.fileName());
-            static_cast<QDialog*>(dialog)->accept();
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
         // A file chooser needs a real click, as a user gives it.
         QTest::mouseClick(host_->mainWindow().view()->focusProxy(), Qt::LeftButton, {}, QPoint(150, 120));
