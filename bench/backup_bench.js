@@ -32,17 +32,7 @@ async function main() {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-bench-'));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-bench-file-'));
   execFileSync(path.join(root, 'build/bench/store_reads'), ['--seed', dataDir, String(photoKB)]);
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await chromium.launch(require('../tests/e2e/chromium'));
   try {
     // Export: click to the finished file.
     let srv = await startServer({ dataDir });

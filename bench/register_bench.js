@@ -106,10 +106,7 @@ function stats(xs) {
 
 async function main() {
   const srv = await startServer();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
+  const browser = await chromium.launch(require('../tests/e2e/chromium'));
   try {
     const photo = await makePhoto(browser);
     const t0 = Date.now();

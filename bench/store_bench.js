@@ -17,17 +17,7 @@ async function main() {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-bench-'));
   execFileSync(path.join(root, 'build/bench/store_reads'), ['--seed', dataDir]);
   const srv = await startServer({ dataDir });
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await chromium.launch(require('../tests/e2e/chromium'));
   try {
     const page = await browser.newPage();
     await page.goto(srv.url('index.html'));

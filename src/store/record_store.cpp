@@ -150,6 +150,8 @@ std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew
         auto it = record.find("id");
         if (it == record.end() || it->is_null()) {
             id = nextId(def.name);
+            if (id > kMaxRecordId)
+                throw RefusedError("No record ids are left in " + def.name);
             record["id"] = id;
         } else {
             auto given = recordIdOf(*it);

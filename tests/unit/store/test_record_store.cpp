@@ -72,6 +72,8 @@ TEST_F(RecordStoreTest, RefusesIdsAPageCannotReadBack) {
     for (const auto& id : bad)
         EXPECT_THROW(store.put("classes", {{"id", id}}), RefusedError) << id.dump();
     EXPECT_EQ(store.put("classes", {{"id", 9007199254740991}}), 9007199254740991);
+    // With the last id taken, an addition is refused rather than given an id a page cannot read.
+    EXPECT_THROW(store.add("classes", {{"name", "one too many"}}), RefusedError);
     EXPECT_EQ(store.put("classes", {{"id", 4.0}}), 4);
     EXPECT_EQ(store.get("classes", 4)->at("id").dump(), "4");
     EXPECT_EQ(store.count("classes"), 2);
