@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRandomGenerator>
@@ -474,16 +475,22 @@ class HostTest : public QObject {
                                "left:100px;top:100px;width:200px;height:40px;z-index:99999'; "
                                "document.body.appendChild(i); return [100, 100]; })()");
         QVERIFY(box.isValid());
-        // done() rather than accept(): accept() checks the typed name against a folder listing that
-        // the dialog fills in the background, and on a busy machine it can ask "file not found".
+        // The name is typed into the dialog's name field, as a user does. selectFile() leaves that
+        // field alone once it has the keyboard focus, which the dialog gets whenever its window is
+        // activated in time; then nothing was chosen. done() rather than accept(): accept() checks
+        // the name against a folder listing that the dialog fills in the background.
+        QStringList chosen;
         DialogAnswerer<QFileDialog> choose([&](QFileDialog* dialog) {
             dialog->setDirectory(dir.path());
-            dialog->selectFile(backup.fileName());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText("backup.json");
+            chosen = dialog->selectedFiles();
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
         // A file chooser needs a real click, as a user gives it.
         QTest::mouseClick(host_->mainWindow().view()->focusProxy(), Qt::LeftButton, {}, QPoint(150, 120));
         QTRY_VERIFY_WITH_TIMEOUT(choose.seen(), kWait);
+        QCOMPARE(chosen, QStringList{QFileInfo(backup).absoluteFilePath()});
         QTRY_COMPARE_WITH_TIMEOUT(evalJs(mainPage(), "document.getElementById('chooser').files.length ? "
                                                      "document.getElementById('chooser').files[0].name : ''")
                                       .toString(),
