@@ -33,20 +33,26 @@ async function main() {
       `Store reads, median of ${RUNS} runs (ms); ours = door over loopback HTTP, photos as addresses`,
     );
     console.log(
-      'operation'.padEnd(22) +
+      'operation'.padEnd(31) +
         'ours'.padStart(10) +
         'IndexedDB'.padStart(12) +
         'ratio'.padStart(9) +
         'engine only'.padStart(14),
     );
-    for (const name of ['getAllStudents', 'getStudentsByClass', 'getMarksByClass']) {
+    const rows = [
+      ['getAllStudents', 'getAllStudents'],
+      ['afterChange', 'getAllStudentsAfterAChange', 'getAllStudents after a change'],
+      ['getStudentsByClass', 'getStudentsByClass'],
+      ['getMarksByClass', 'getMarksByClass'],
+    ];
+    for (const [name, engineName, label] of rows) {
       const f = figures[name];
       console.log(
-        name.padEnd(22) +
+        (label || name).padEnd(31) +
           f.ours.toFixed(1).padStart(10) +
           f.idb.toFixed(1).padStart(12) +
           (f.ours / f.idb).toFixed(2).padStart(9) +
-          engineMs[name].toFixed(1).padStart(14) +
+          engineMs[engineName].toFixed(1).padStart(14) +
           `   (${f.count} records)`,
       );
     }
@@ -59,10 +65,11 @@ async function main() {
 // Runs inside the page: the door's reads, then the same reads on a filled IndexedDB.
 async function measureInPage(runs) {
   const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  async function time(fn) {
+  async function time(fn, before) {
     const xs = [];
     let count = 0;
     for (let i = 0; i < runs; i++) {
+      if (before) await before();
       const t = performance.now();
       const r = await fn();
       xs.push(performance.now() - t);
@@ -73,6 +80,12 @@ async function measureInPage(runs) {
   await dbReady;
   const ours = {
     getAllStudents: await time(() => getAllStudents()),
+    // The engine keeps the list between reads; a write to a student makes the next read walk the
+    // whole table again, photos and all. The write itself is not timed.
+    afterChange: await time(
+      () => getAllStudents(),
+      async () => saveStudent(await getStudent(1)),
+    ),
     getStudentsByClass: await time(() => getStudentsByClass(7)),
     getMarksByClass: await time(() => getMarksByClass(7)),
   };
@@ -129,6 +142,7 @@ async function measureInPage(runs) {
     });
   const idb = {
     getAllStudents: await time(() => idbGet('students')),
+    afterChange: await time(() => idbGet('students')),
     getStudentsByClass: await time(() => idbGet('students', 'by_class', 7)),
     getMarksByClass: await time(() => idbGet('marks', 'by_class', 7)),
   };

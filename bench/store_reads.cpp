@@ -32,6 +32,17 @@ void run(benchmark::State& state, const char* request) {
 void getAllStudents(benchmark::State& s) {
     run(s, R"({"command":"getAllStudents","args":[]})");
 }
+// The list is kept between reads; after a write to a student the next read walks every record.
+void getAllStudentsAfterAChange(benchmark::State& state) {
+    Json student = *door->engine().store().get("students", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        door->engine().store().put("students", student);
+        state.ResumeTiming();
+        auto answer = door->invokeWire(R"({"command":"getAllStudents","args":[]})");
+        benchmark::DoNotOptimize(answer);
+    }
+}
 void getStudentsByClass(benchmark::State& s) {
     run(s, R"({"command":"getStudentsByClass","args":[7]})");
 }
@@ -39,6 +50,7 @@ void getMarksByClass(benchmark::State& s) {
     run(s, R"({"command":"getMarksByClass","args":[7]})");
 }
 BENCHMARK(getAllStudents)->Unit(benchmark::kMillisecond);
+BENCHMARK(getAllStudentsAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(getStudentsByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <random>
 
 namespace sorvint {
@@ -45,6 +46,21 @@ void securityHeaders(httplib::Response& res) {
     res.set_header("Referrer-Policy", "no-referrer");
 }
 
+// Files compiled into the program go out as they are, straight from where they lie. Given as a body,
+// text would be Brotli-compressed for the browser at its slowest setting: some 0.7 s for jsPDF, on
+// a connection that never leaves the machine. A sized content provider is sent uncompressed.
+void sendStatic(httplib::Response& res, std::string_view bytes, const std::string& mimeType) {
+    if (bytes.empty()) {
+        res.set_content("", mimeType.c_str());
+        return;
+    }
+    res.set_content_provider(
+        bytes.size(), mimeType.c_str(), [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+            return offset < bytes.size() &&
+                   sink.write(bytes.data() + offset, std::min(length, bytes.size() - offset));
+        });
+}
+
 } // namespace
 
 struct LoopbackServer::Impl {
@@ -78,13 +94,16 @@ struct LoopbackServer::Impl {
 
     void routes() {
         http.set_payload_max_length(std::size_t(1) << 31);
+        // An answer goes out as headers then body; with Nagle's delay the body of a small answer
+        // waits for the page's delayed acknowledgement, some 40 ms per command.
+        http.set_tcp_nodelay(true);
         http.Post("/api/invoke", [this](const httplib::Request& req, httplib::Response& res) {
             if (!allowed(req, res))
                 return;
             auto answer = dispatcher.invokeWire(req.body);
             res.status = answer.status;
             securityHeaders(res);
-            res.set_content(answer.body, "application/json; charset=utf-8");
+            res.set_content(std::move(answer.body), "application/json; charset=utf-8");
         });
         http.Get(R"(/photo/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             if (!allowed(req, res))
@@ -109,7 +128,7 @@ struct LoopbackServer::Impl {
                 res.set_content("Not found", "text/plain");
                 return;
             }
-            res.set_content(std::string(asset->bytes), mimeTypeFor(path).c_str());
+            sendStatic(res, asset->bytes, mimeTypeFor(path));
         });
     }
 };

@@ -74,7 +74,11 @@ RecordStore::RecordStore(const std::string& path) {
         sqlite3_busy_timeout(db_, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
+        // Records are read through a memory map rather than a read call per page: a list of
+        // students walks tens of megabytes of photo text.
+        exec("PRAGMA mmap_size=1073741824");
         upgrade();
+        ensureChangeCount();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -123,6 +127,59 @@ void RecordStore::upgrade() {
         }
         exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     });
+}
+
+// Listing every student walks every photo (tens of megabytes), so the list is kept between reads.
+// A count that each change to the students table raises, from this connection or any other, tells
+// when the kept list is stale. Added to any file that lacks it; older files stay readable.
+void RecordStore::ensureChangeCount() {
+    Statement have(db_,
+                   "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN "
+                   "('sorvint_students_inserted','sorvint_students_updated','sorvint_students_deleted')");
+    have.step();
+    if (have.integer(0) == 3)
+        return;
+    transaction([&] {
+        exec("CREATE TABLE IF NOT EXISTS sorvint_change_count (store TEXT PRIMARY KEY, changes INTEGER NOT "
+             "NULL)");
+        exec("INSERT OR IGNORE INTO sorvint_change_count (store, changes) VALUES ('students', 0)");
+        for (const auto& [name, event] :
+             {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
+            exec(std::string("CREATE TRIGGER IF NOT EXISTS sorvint_students_") + name + " AFTER " + event +
+                 " ON students BEGIN UPDATE sorvint_change_count SET changes = changes + 1 "
+                 "WHERE store = 'students'; END");
+    });
+}
+
+Json RecordStore::studentList() {
+    const auto& def = requireStore("students");
+    // Inside a transaction the rows may yet be rolled back, count and all: read them afresh.
+    if (!sqlite3_get_autocommit(db_))
+        return listRecords(def, "", [](void*) {});
+    // One read transaction, so that the count and the rows are of the same moment.
+    exec("BEGIN");
+    try {
+        std::int64_t changes = -1;
+        {
+            Statement q(db_, "SELECT changes FROM sorvint_change_count WHERE store = 'students'");
+            if (q.step())
+                changes = q.integer(0);
+        }
+        if (changes < 0 || changes != studentListChanges_) {
+            studentListChanges_ = -1;
+            studentList_ = listRecords(def, "", [](void*) {});
+            studentListChanges_ = changes;
+        }
+        exec("COMMIT");
+    } catch (...) {
+        try {
+            exec("ROLLBACK");
+        } catch (...) {
+            // A failed read has nothing to undo; the connection ends the transaction on its own.
+        }
+        throw;
+    }
+    return studentList_;
 }
 
 const StoreDef& RecordStore::requireStore(std::string_view store) const {
@@ -238,7 +295,10 @@ Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
 }
 
 Json RecordStore::getAll(std::string_view store) {
-    return listRecords(requireStore(store), "", [](void*) {});
+    const auto& def = requireStore(store);
+    if (def.name == "students")
+        return studentList();
+    return listRecords(def, "", [](void*) {});
 }
 
 Json RecordStore::getByIndex(std::string_view store, std::string_view index, const Json& value) {

@@ -88,11 +88,16 @@ class RecordStore {
   private:
     const StoreDef& requireStore(std::string_view store) const;
     void upgrade();
+    void ensureChangeCount();
+    Json studentList();
     std::int64_t write(const StoreDef& def, Json record, bool mustBeNew);
     Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);
 
     sqlite3* db_ = nullptr;
     int savepointDepth_ = 0;
+    // The list of all students as lists carry it, and the change count of the table it was read at.
+    Json studentList_;
+    std::int64_t studentListChanges_ = -1;
 };
 
 } // namespace sorvint

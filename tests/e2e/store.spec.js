@@ -1,3 +1,4 @@
+const fs = require('fs');
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
 
@@ -78,6 +79,24 @@ test.describe('the record store through the door', () => {
     const cookie = (await page.context().cookies()).find((c) => c.name === 'sorvint_token');
     expect(cookie.httpOnly).toBe(true);
     expect(cookie.sameSite).toBe('Strict');
+  });
+
+  test('files go out exactly as compiled in, never compressed on the way', async () => {
+    // Compressing text at the library's slowest setting held every page load up by most of a second.
+    const jspdf = fs.readFileSync(require.resolve('jspdf/dist/jspdf.umd.min.js'));
+    for (const [file, bytes] of [
+      ['vendor/jspdf.umd.min.js', jspdf],
+      ['index.html', null],
+    ]) {
+      const res = await fetch(`${srv.base}/${file}`, {
+        headers: { 'X-Sorvint-Token': srv.token, 'Accept-Encoding': 'gzip, deflate, br' },
+      });
+      expect(res.status).toBe(200);
+      expect(res.headers.get('content-encoding')).toBeNull();
+      const body = Buffer.from(await res.arrayBuffer());
+      expect(Number(res.headers.get('content-length'))).toBe(body.length);
+      if (bytes) expect(body.equals(bytes)).toBe(true);
+    }
   });
 
   test('bad requests get 4xx with a message', async () => {

@@ -2,6 +2,8 @@
 #include "store/record_store.h"
 #include "temp_dir.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -142,6 +144,83 @@ TEST_F(RecordStoreTest, StudentListsCarryPhotoAddressesAndWritingOneBackKeepsThe
     rec["photo"] = "data:image/jpeg;base64,BBBB";
     store.put("students", rec);
     EXPECT_NE(store.getAll("students")[0]["photo"], addr);
+}
+
+// The list of all students is kept between reads; whatever changes the table, from whichever
+// connection, the next list must equal what a freshly opened store reads.
+TEST_F(RecordStoreTest, KeptStudentListFollowsEveryChange) {
+    const std::string file = dir.file("db.sqlite");
+    RecordStore other(file);
+    const std::string photo = "data:image/jpeg;base64," + std::string(4000, 'A');
+    const auto a = store.add("students", {{"name", "Ramesh"}, {"photo", photo}, {"classId", 1}});
+    const auto b = store.add("students", {{"name", "Sita"}, {"photo", ""}, {"classId", 2}});
+    auto sql = [](RecordStore& s, const char* text) {
+        ASSERT_EQ(sqlite3_exec(s.handle(), text, nullptr, nullptr, nullptr), SQLITE_OK) << text;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"add",
+         [&] {
+             store.add("students", {{"name", "Gita"}, {"classId", 1}});
+         }},
+        {"new photo",
+         [&] {
+             Json r = *store.get("students", a);
+             r["photo"] = photo + "B";
+             store.put("students", r);
+         }},
+        {"raw write",
+         [&] { store.putRaw("students", b, R"({"id":)" + std::to_string(b) + R"(,"name":"Sita Devi"})"); }},
+        {"remove", [&] { store.remove("students", b); }},
+        {"another connection adds",
+         [&] {
+             other.add("students", {{"name", "Mohan"}, {"photo", photo}});
+         }},
+        {"another connection edits",
+         [&] {
+             Json r = *other.get("students", a);
+             r["name"] = "Ramesh Kumar";
+             other.put("students", r);
+         }},
+        {"plain SQL", [&] { sql(other, "UPDATE students SET data = json_set(data, '$.name', 'Ram')"); }},
+        {"another store",
+         [&] {
+             store.add("classes", {{"name", "I"}});
+         }},
+        {"rolled back after a read inside",
+         [&] {
+             EXPECT_THROW(store.transaction([&] {
+                 store.add("students", {{"name", "Never"}});
+                 EXPECT_EQ(store.getAll("students").back()["name"], "Never");
+                 throw StoreError("disk full");
+             }),
+                          StoreError);
+         }},
+        {"rolled back, then another change",
+         [&] {
+             EXPECT_THROW(store.transaction([&] {
+                 store.remove("students", a);
+                 store.getAll("students");
+                 throw StoreError("disk full");
+             }),
+                          StoreError);
+             other.add("students", {{"name", "Leela"}});
+         }},
+        {"clear", [&] { store.clear("students"); }},
+        {"add after clear",
+         [&] {
+             other.add("students", {{"name", "Kiran"}, {"photo", photo}});
+         }},
+    };
+    for (const auto& c : changes) {
+        const Json before = store.getAll("students");
+        EXPECT_EQ(store.getAll("students"), before) << c.what;
+        c.apply();
+        EXPECT_EQ(store.getAll("students"), RecordStore(file).getAll("students")) << c.what;
+    }
 }
 
 TEST_F(RecordStoreTest, TransactionRollsBackEverythingOnFailure) {
