@@ -148,8 +148,9 @@
     return tr;
   }
 
-  // Rows drawn before the next paint; the rest follow in slices so that a keystroke never waits
-  // for two thousand rows to be laid out. A newer draw abandons the slices of an older one.
+  // Rows drawn before the next paint; the rest follow in slices, one after each painted frame, so
+  // that a keystroke never waits for two thousand rows to be laid out. A newer draw abandons the
+  // slices of an older one.
   const FIRST_ROWS = 40;
   const SLICE_ROWS = 200;
   let drawing = 0;
@@ -178,13 +179,18 @@
     }
     body.replaceChildren(rowsOf(list, 0, FIRST_ROWS));
     let next = FIRST_ROWS;
+    function afterPaint() {
+      requestAnimationFrame(function () {
+        setTimeout(more, 0);
+      });
+    }
     function more() {
       if (draw !== drawing || next >= list.length) return;
       body.appendChild(rowsOf(list, next, next + SLICE_ROWS));
       next += SLICE_ROWS;
-      setTimeout(more, 0);
+      afterPaint();
     }
-    setTimeout(more, 0);
+    afterPaint();
   }
 
   function applyFilters() {
