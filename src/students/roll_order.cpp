@@ -1,5 +1,7 @@
 #include "roll_order.h"
 
+#include "../academic/text_order.h"
+
 #include "../store/record_store.h"
 
 #include <algorithm>
@@ -98,7 +100,7 @@ void sortForRegister(Json& students, const std::map<std::int64_t, std::string>& 
         keys.push_back({std::move(className), std::move(roll), std::move(s)});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
-        if (int c = x.className.compare(y.className))
+        if (int c = compareText(x.className, y.className))
             return c < 0;
         return compareRollNo(x.rollNo, y.rollNo) < 0;
     });

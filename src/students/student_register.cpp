@@ -2,6 +2,8 @@
 
 #include "roll_order.h"
 
+#include "../academic/text_order.h"
+
 #include <algorithm>
 #include <map>
 
@@ -16,8 +18,9 @@ Json studentRegister(RecordStore& store) {
         classNames[c.at("id").get<std::int64_t>()] = text;
         classes.push_back({{"id", c.at("id")}, {"name", text}});
     }
+    // Classes in the order every page lists them, the same as the register's rows.
     std::stable_sort(classes.begin(), classes.end(), [](const Json& a, const Json& b) {
-        return a["name"].get_ref<const std::string&>() < b["name"].get_ref<const std::string&>();
+        return textBefore(a["name"].get_ref<const std::string&>(), b["name"].get_ref<const std::string&>());
     });
     Json students = store.getAll("students");
     sortForRegister(students, classNames);

@@ -50,3 +50,16 @@ TEST(RollOrder, RegisterOrderIsClassNameThenRollKeepingStoreOrderForEqualOnes) {
     // No class (missing, unknown, or a text id) first; then Class 10 before Class 2; 1, 2, 2, 10.
     EXPECT_EQ(order, (std::vector<int>{10, 9, 5, 3, 4, 2, 6, 1, 7, 8}));
 }
+
+TEST(RollOrder, RegisterClassesFollowTheListingOrderOfEveryPage) {
+    // Letters without regard to case first (so "b" before "C"), lower case before upper case.
+    const std::map<std::int64_t, std::string> classes = {
+        {1, "C"}, {2, "b"}, {3, "Class 10"}, {4, "class 10"}};
+    Json students = Json::parse(R"([{"id": 1, "classId": 1}, {"id": 2, "classId": 2},
+                                    {"id": 3, "classId": 3}, {"id": 4, "classId": 4}])");
+    sortForRegister(students, classes);
+    std::vector<int> order;
+    for (const auto& s : students)
+        order.push_back(s["id"]);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 4, 3}));
+}
