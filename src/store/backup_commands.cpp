@@ -1,6 +1,7 @@
 #include "../api/dispatcher.h"
 #include "backup_file.h"
 #include "backup_jobs.h"
+#include "iso_moment.h"
 #include "restore.h"
 
 #include <sqlite3.h>
@@ -29,7 +30,7 @@ void registerBackupCommands(Dispatcher& d) {
         auto stores = backupStoresOf(groups);
         if (stores.empty())
             throw RefusedError("Select something for backup");
-        return Json{{"jobId", jobs->startExport(stores, backupMoment(e.now()))}, {"stores", stores}};
+        return Json{{"jobId", jobs->startExport(stores, isoMoment(e.now()))}, {"stores", stores}};
     });
     d.add("backupExportPiece", [jobs](Engine&, const Args& a) {
         double offset = a.number(1, "offset");

@@ -3,8 +3,6 @@
 #include "errors.h"
 #include "json_text.h"
 
-#include <ctime>
-
 namespace sorvint {
 
 const std::vector<BackupGroup>& backupGroups() {
@@ -37,23 +35,6 @@ std::vector<std::string> backupStoresOf(const std::vector<std::string>& groupKey
                 break;
             }
     return stores;
-}
-
-std::string backupMoment(std::chrono::system_clock::time_point t) {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    auto secs = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    int millis = static_cast<int>(ms - static_cast<long long>(secs) * 1000);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &secs);
-#else
-    gmtime_r(&secs, &tm);
-#endif
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
-    return buf;
 }
 
 std::string safeSchoolName(std::string_view name) {

@@ -25,9 +25,6 @@ const std::vector<BackupGroup>& backupGroups();
 // refused; no group gives an empty list.
 std::vector<std::string> backupStoresOf(const std::vector<std::string>& groupKeys);
 
-// The moment of an export as the file carries it: 2025-04-05T10:30:00.000Z
-std::string backupMoment(std::chrono::system_clock::time_point t);
-
 // Every UTF-16 code unit of the name that is not an ASCII letter or digit or in the Devanagari block
 // becomes "_" (a character beyond the basic plane is two units, so "__").
 std::string safeSchoolName(std::string_view name);

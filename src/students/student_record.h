@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../store/iso_moment.h"
 #include "../store/record_store.h"
 
 #include <chrono>
@@ -36,9 +37,6 @@ void validateStudent(const Json& record, std::int64_t ownId);
 // and sets `updatedAt`. Refuses an id that names no student. Returns the student's id.
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
                                      std::chrono::system_clock::time_point now);
-
-// A moment as ISO 8601 text in UTC with milliseconds ("2025-04-05T10:20:30.000Z").
-std::string isoMoment(std::chrono::system_clock::time_point t);
 
 // Text with leading and trailing white space removed (the white space a page's trim() removes).
 std::string trimText(std::string_view text);

@@ -1,6 +1,7 @@
 #include "school_fixture.h"
 #include "store/backup_file.h"
 #include "store/errors.h"
+#include "store/iso_moment.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ TEST(BackupFile, FileNameCarriesTheUtcDate) {
     using namespace std::chrono;
     // 02:00 in India on 6 April is still 5 April in UTC.
     auto t = sys_days{2025y / April / 5} + hours(20) + minutes(30) + milliseconds(7);
-    EXPECT_EQ(backupMoment(t), "2025-04-05T20:30:00.007Z");
-    EXPECT_EQ(backupFileName("St. Mary's School, Jaipur", backupMoment(t)),
+    EXPECT_EQ(isoMoment(t), "2025-04-05T20:30:00.007Z");
+    EXPECT_EQ(backupFileName("St. Mary's School, Jaipur", isoMoment(t)),
               "Sorvint_Backup_St__Mary_s_School__Jaipur_2025-04-05.json");
 }
 
