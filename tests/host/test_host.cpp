@@ -4,6 +4,7 @@
 #include "bridge.h"
 #include "downloads.h"
 #include "host.h"
+#include "page_script.h"
 #include "page_window.h"
 
 #include "store/json.h"
@@ -34,34 +35,7 @@ using namespace sorvint::host;
 
 namespace {
 
-constexpr int kWait = 60000;
-
-// Runs a script and waits for its value.
-QVariant evalJs(QWebEnginePage* page, const QString& script) {
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, [state](const QVariant& v) { *state = {true, v}; });
-    if (!QTest::qWaitFor([&] { return state->first; }, kWait))
-        qWarning() << "script gave no answer:" << script.left(200);
-    return state->second;
-}
-
-// Runs an expression that may give a promise; returns {"ok": value} or {"err": message}.
-sorvint::Json awaitJs(QWebEnginePage* page, const QString& expression) {
-    evalJs(page, "window.__answer = null; Promise.resolve().then(function () { return (" + expression +
-                     "); }).then(function (v) { window.__answer = JSON.stringify({ ok: v === undefined ? "
-                     "null : v }); }, function (e) { window.__answer = JSON.stringify({ err: String(e && "
-                     "e.message || e) }); }); 0");
-    QVariant answer;
-    (void)QTest::qWaitFor(
-        [&] {
-            answer = evalJs(page, "window.__answer");
-            return answer.typeId() == QMetaType::QString;
-        },
-        kWait);
-    if (answer.typeId() != QMetaType::QString)
-        return sorvint::Json{{"err", "no answer"}};
-    return sorvint::Json::parse(answer.toString().toStdString());
-}
+constexpr int kWait = kScriptWait;
 
 // A text of an answer, or "" when it is none.
 QString textOf(const sorvint::Json& answer, const char* key) {
