@@ -97,6 +97,9 @@ struct LoopbackServer::Impl {
         // An answer goes out as headers then body; with Nagle's delay the body of a small answer
         // waits for the page's delayed acknowledgement, some 40 ms per command.
         http.set_tcp_nodelay(true);
+        // The page is the only client: keep its connection for many requests, not a new one every
+        // fifth.
+        http.set_keep_alive_max_count(1000);
         http.Post("/api/invoke", [this](const httplib::Request& req, httplib::Response& res) {
             if (!allowed(req, res))
                 return;
