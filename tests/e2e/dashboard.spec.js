@@ -161,4 +161,38 @@ test.describe('with classes, students, fee structures and payments', () => {
       .toEqual(['0%', '60%', '100%']);
     await lookFinished(page, 'data');
   });
+
+  test('an amount in crores stays on one line, smaller, at both window sizes', async ({ page }) => {
+    const students = await srv.invoke('getAllStudents');
+    await srv.invoke('savePayment', { studentId: students[0].id, amount: 123456789, receiptNo: 'RCP-0003' });
+    await openDashboard(page, '2025-08-20T10:00:00+05:30');
+    await expect(page.locator('#statFeeCollected')).toHaveText('₹12,34,60,489');
+    for (const [w, h] of [
+      [1280, 800],
+      [1024, 650],
+      [1600, 900],
+    ]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const values = await page.locator('.stat-value').evaluateAll((vs) =>
+        vs.map((v) => {
+          const range = document.createRange();
+          range.selectNodeContents(v);
+          return {
+            lines: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size,
+            fits: v.scrollWidth <= v.clientWidth,
+            size: parseFloat(getComputedStyle(v).fontSize),
+          };
+        }),
+      );
+      for (const v of values) {
+        expect(v.lines).toBe(1);
+        expect(v.fits).toBe(true);
+        expect(v.size).toBeGreaterThanOrEqual(14);
+      }
+      // Small figures keep the usual size.
+      expect(values[0].size).toBe(28);
+      await page.screenshot({ path: `/tmp/sorvint-dashboard-crores-${w}.png` });
+    }
+  });
 });

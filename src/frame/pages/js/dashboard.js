@@ -15,7 +15,33 @@
     document.getElementById('statSubjects').textContent = d.subjects;
     document.getElementById('statFeeCollected').textContent = d.feeCollectedText;
     document.getElementById('statDueFees').textContent = d.dueFeesText;
+    fitValues();
   }
+
+  // An amount in crores is wider than its card at the usual size. Rather than break the number
+  // over two lines, where it reads as two numbers, the value is drawn smaller until it fits.
+  function fitValues() {
+    document.querySelectorAll('.stat-value').forEach(function (v) {
+      v.style.fontSize = '';
+      let size = parseFloat(window.getComputedStyle(v).fontSize);
+      while (v.scrollWidth > v.clientWidth && size > 14) {
+        size -= 1;
+        v.style.fontSize = size + 'px';
+      }
+    });
+  }
+
+  let fitting = false;
+  window.addEventListener('resize', function () {
+    if (fitting) return;
+    fitting = true;
+    requestAnimationFrame(function () {
+      fitting = false;
+      fitValues();
+    });
+  });
+  // Measured again once the page's own font has arrived: it is wider than the stand-in.
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fitValues);
 
   function drawRecent(list) {
     const body = document.getElementById('recentStudents');
