@@ -162,7 +162,7 @@ test.describe('with classes, students, fee structures and payments', () => {
     await lookFinished(page, 'data');
   });
 
-  test('an amount in crores stays on one line, smaller, at both window sizes', async ({ page }) => {
+  test('an amount in crores stays on one line, smaller, at every window size', async ({ page }) => {
     const students = await srv.invoke('getAllStudents');
     await srv.invoke('savePayment', { studentId: students[0].id, amount: 123456789, receiptNo: 'RCP-0003' });
     await openDashboard(page, '2025-08-20T10:00:00+05:30');
@@ -173,25 +173,22 @@ test.describe('with classes, students, fee structures and payments', () => {
       [1600, 900],
     ]) {
       await page.setViewportSize({ width: w, height: h });
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      const values = await page.locator('.stat-value').evaluateAll((vs) =>
-        vs.map((v) => {
-          const range = document.createRange();
-          range.selectNodeContents(v);
-          return {
-            lines: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size,
-            fits: v.scrollWidth <= v.clientWidth,
-            size: parseFloat(getComputedStyle(v).fontSize),
-          };
-        }),
-      );
-      for (const v of values) {
-        expect(v.lines).toBe(1);
-        expect(v.fits).toBe(true);
-        expect(v.size).toBeGreaterThanOrEqual(14);
-      }
+      // The page refits after the resize event; wait for it rather than for a number of frames.
+      const measure = () =>
+        page.locator('.stat-value').evaluateAll((vs) =>
+          vs.map((v) => {
+            const range = document.createRange();
+            range.selectNodeContents(v);
+            return {
+              lines: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size,
+              fits: v.scrollWidth <= v.clientWidth,
+              readable: parseFloat(getComputedStyle(v).fontSize) >= 14,
+            };
+          }),
+        );
+      await expect.poll(measure).toEqual(Array(5).fill({ lines: 1, fits: true, readable: true }));
       // Small figures keep the usual size.
-      expect(values[0].size).toBe(28);
+      expect(await page.locator('#statStudents').evaluate((v) => getComputedStyle(v).fontSize)).toBe('28px');
       await page.screenshot({ path: `/tmp/sorvint-dashboard-crores-${w}.png` });
     }
   });
