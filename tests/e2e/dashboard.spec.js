@@ -165,6 +165,8 @@ test.describe('with classes, students, fee structures and payments', () => {
   test('an amount in crores stays on one line, smaller, at every window size', async ({ page }) => {
     const students = await srv.invoke('getAllStudents');
     await srv.invoke('savePayment', { studentId: students[0].id, amount: 123456789, receiptNo: 'RCP-0003' });
+    // The page's font arrives late, as on a busy machine: the figure must be refitted when it does.
+    await page.route('**/*devanagari*.woff2', (route) => setTimeout(() => route.continue(), 1500));
     await openDashboard(page, '2025-08-20T10:00:00+05:30');
     await expect(page.locator('#statFeeCollected')).toHaveText('₹12,34,60,489');
     for (const [w, h] of [

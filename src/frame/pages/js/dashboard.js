@@ -16,6 +16,8 @@
     document.getElementById('statFeeCollected').textContent = d.feeCollectedText;
     document.getElementById('statDueFees').textContent = d.dueFeesText;
     fitValues();
+    // Measuring started the page's own font loading; it is wider than the stand-in.
+    if (document.fonts) document.fonts.ready.then(fitValues);
   }
 
   // An amount in crores is wider than its card at the usual size. Rather than break the number
@@ -32,16 +34,25 @@
   }
 
   let fitting = false;
-  window.addEventListener('resize', function () {
+  function fitSoon() {
     if (fitting) return;
     fitting = true;
     requestAnimationFrame(function () {
       fitting = false;
       fitValues();
     });
-  });
-  // Measured again once the page's own font has arrived: it is wider than the stand-in.
-  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fitValues);
+  }
+  // The cards change width with the window and when a scroll bar comes or goes; the text changes
+  // width when a font arrives.
+  if (window.ResizeObserver) {
+    const cards = new ResizeObserver(fitSoon);
+    document.querySelectorAll('.stat-card').forEach(function (c) {
+      cards.observe(c);
+    });
+  } else {
+    window.addEventListener('resize', fitSoon);
+  }
+  if (document.fonts) document.fonts.addEventListener('loadingdone', fitSoon);
 
   function drawRecent(list) {
     const body = document.getElementById('recentStudents');
