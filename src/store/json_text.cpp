@@ -189,6 +189,16 @@ std::size_t scanScalar(std::string_view text, std::size_t p) {
     }
 }
 
+// A member's name and its colon, starting at p: where the member's value starts.
+std::size_t skipMemberName(std::string_view text, std::size_t p) {
+    if (p >= text.size() || text[p] != '"')
+        fail(text, p, p >= text.size() ? "" : "expected a member name");
+    p = skipJsonSpace(text, scanString(text, p));
+    if (p >= text.size() || text[p] != ':')
+        fail(text, p, p >= text.size() ? "" : "expected ':'");
+    return skipJsonSpace(text, p + 1);
+}
+
 } // namespace
 
 std::size_t skipJsonSpace(std::string_view text, std::size_t pos) {
@@ -223,14 +233,8 @@ std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
                 ++p;
             } else {
                 open.push_back(c);
-                if (c == '{') {
-                    if (p >= text.size() || text[p] != '"')
-                        fail(text, p, p >= text.size() ? "" : "expected a member name");
-                    p = skipJsonSpace(text, scanString(text, p));
-                    if (p >= text.size() || text[p] != ':')
-                        fail(text, p, p >= text.size() ? "" : "expected ':'");
-                    p = skipJsonSpace(text, p + 1);
-                }
+                if (c == '{')
+                    p = skipMemberName(text, p);
                 continue;
             }
         } else {
@@ -254,14 +258,8 @@ std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
                      describe(text, p) +
                          (open.back() == '{' ? ", expected ',' or '}'" : ", expected ',' or ']'"));
             p = skipJsonSpace(text, p + 1);
-            if (open.back() == '{') {
-                if (p >= text.size() || text[p] != '"')
-                    fail(text, p, p >= text.size() ? "" : "expected a member name");
-                p = skipJsonSpace(text, scanString(text, p));
-                if (p >= text.size() || text[p] != ':')
-                    fail(text, p, p >= text.size() ? "" : "expected ':'");
-                p = skipJsonSpace(text, p + 1);
-            }
+            if (open.back() == '{')
+                p = skipMemberName(text, p);
             break;
         }
     }
