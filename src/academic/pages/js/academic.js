@@ -33,12 +33,7 @@
     return document.getElementById(id);
   }
 
-  function el(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined && text !== null) e.textContent = String(text);
-    return e;
-  }
+  const el = window.makeElement;
 
   function plural(n, one, many) {
     return n + ' ' + (n === 1 ? one : many);

@@ -2,12 +2,7 @@
 (function () {
   'use strict';
 
-  function el(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+  const el = window.makeElement;
 
   function drawStats(d) {
     document.getElementById('statStudents').textContent = d.totalStudents;

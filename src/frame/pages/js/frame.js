@@ -28,6 +28,9 @@
 // Start-up of every framed page:
 //     dbReady.then(injectSchoolHeader).then(loadMyPage);
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
+// Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
+// downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
+// exported at the end of this file.
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
 // Shared page functions (globals): injectSchoolHeader, showToast(msg, type, ms), showConfirm(msg, fn),
 // formatDate(iso), formatRupee(n) (both synchronous, for drawing tables), populateClassSelect(sel,
@@ -432,6 +435,22 @@
     });
   }
 
+  // Offers a file to the user as a download under the given name.
+  function downloadBlob(blob, fileName) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(url);
+    }, 10000);
+  }
+
+  window.makeElement = el;
+  window.downloadBlob = downloadBlob;
   window.escapeHtml = escapeHtml;
   window.injectSchoolHeader = injectSchoolHeader;
   window.showToast = showToast;

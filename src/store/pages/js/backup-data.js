@@ -145,19 +145,6 @@
     return next(0);
   }
 
-  function offerDownload(blob, fileName) {
-    const url = URL.createObjectURL(blob);
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = fileName;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () {
-      URL.revokeObjectURL(url);
-    }, 5000);
-  }
-
   function startExport() {
     if (exporting) return;
     const btn = $('exportBtn');
@@ -191,7 +178,7 @@
         $('exportLabel').textContent = 'Creating file...';
         setBar('exportBar', 100);
         return fetchBackupFile(jobId).then(function (blob) {
-          offerDownload(blob, result.fileName);
+          downloadBlob(blob, result.fileName);
         });
       })
       .then(

@@ -20,12 +20,7 @@
   const modal = document.getElementById('admissionModal');
   const swatchRow = document.getElementById('swatches');
 
-  function el(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined && text !== null) e.textContent = text;
-    return e;
-  }
+  const el = window.makeElement;
 
   function drawSwatches() {
     swatchRow.replaceChildren();

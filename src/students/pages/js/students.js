@@ -19,12 +19,7 @@
   const genderFilter = document.getElementById('genderFilter');
   const searchBox = document.getElementById('searchBox');
 
-  function el(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined && text !== null) e.textContent = text;
-    return e;
-  }
+  const el = window.makeElement;
 
   function textOf(v) {
     return v === undefined || v === null ? '' : String(v);
@@ -344,17 +339,7 @@
     exporting = true;
     exportStudentsCsv(utcOffsetMinutes())
       .then(function (file) {
-        const blob = new Blob([file.text], { type: 'text/csv;charset=utf-8' });
-        const url = URL.createObjectURL(blob);
-        const a = document.createElement('a');
-        a.href = url;
-        a.download = file.fileName;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(function () {
-          URL.revokeObjectURL(url);
-        }, 10000);
+        downloadBlob(new Blob([file.text], { type: 'text/csv;charset=utf-8' }), file.fileName);
         showToast('CSV exported successfully!');
       })
       .catch(function (err) {
