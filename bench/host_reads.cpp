@@ -8,9 +8,7 @@
 #include "store_seed.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -45,31 +43,6 @@ const char* kMeasure = R"(
 })()
 )";
 
-// Runs an expression that gives a promise and waits for its value with the program's own event
-// loop running freely: the tests' waiting helpers sleep between rounds of events, which would add
-// their naps to every trip through the bridge.
-Json awaitInEventLoop(QWebEnginePage* page, const QString& expression) {
-    page->runJavaScript(
-        "window.__answer = null; (" + expression +
-        ").then(function (v) { window.__answer = JSON.stringify({ ok: v }); }, "
-        "function (e) { window.__answer = JSON.stringify({ err: String(e && e.message || e) }); }); 0");
-    QEventLoop loop;
-    Json answer{{"err", "no answer"}};
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        page->runJavaScript("window.__answer", [&](const QVariant& v) {
-            if (v.typeId() == QMetaType::QString && loop.isRunning()) {
-                answer = Json::parse(v.toString().toStdString());
-                loop.quit();
-            }
-        });
-    });
-    poll.start(200);
-    QTimer::singleShot(10 * 60 * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return answer;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the main page did not open\n");
         return 1;
     }
-    const Json figures = awaitInEventLoop(page, kMeasure);
+    const Json figures = host::awaitJs(page, kMeasure);
     if (!figures.contains("ok")) {
         std::fprintf(stderr, "measuring failed: %s\n", figures.dump().c_str());
         return 1;

@@ -4,7 +4,10 @@
 
 #include "store/json.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 
@@ -24,22 +27,31 @@ inline QVariant evalJs(QWebEnginePage* page, const QString& script) {
     return state->second;
 }
 
-// Runs an expression that may give a promise; returns {"ok": value} or {"err": message}.
+// Runs an expression that may give a promise; returns {"ok": value} or {"err": message}. Waits
+// with the program's own event loop running freely (qWaitFor naps between rounds of events, which
+// would add its naps to every trip through the bridge).
 inline Json awaitJs(QWebEnginePage* page, const QString& expression) {
-    evalJs(page, "window.__answer = null; Promise.resolve().then(function () { return (" + expression +
-                     "); }).then(function (v) { window.__answer = JSON.stringify({ ok: v === undefined ? "
-                     "null : v }); }, function (e) { window.__answer = JSON.stringify({ err: String(e && "
-                     "e.message || e) }); }); 0");
-    QVariant answer;
-    (void)QTest::qWaitFor(
-        [&] {
-            answer = evalJs(page, "window.__answer");
-            return answer.typeId() == QMetaType::QString;
-        },
-        kScriptWait);
-    if (answer.typeId() != QMetaType::QString)
-        return Json{{"err", "no answer"}};
-    return Json::parse(answer.toString().toStdString());
+    page->runJavaScript("window.__answer = null; Promise.resolve().then(function () { return (" + expression +
+                        "); }).then(function (v) { window.__answer = JSON.stringify({ ok: v === undefined ? "
+                        "null : v }); }, function (e) { window.__answer = JSON.stringify({ err: String(e && "
+                        "e.message || e) }); }); 0");
+    // A poll still under way when the wait ends answers later: it must find nothing of this call.
+    auto answer = std::make_shared<Json>(Json{{"err", "no answer"}});
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [page, answer, waiting] {
+        page->runJavaScript("window.__answer", [answer, waiting](const QVariant& v) {
+            if (waiting && v.typeId() == QMetaType::QString) {
+                *answer = Json::parse(v.toString().toStdString());
+                waiting->quit();
+            }
+        });
+    });
+    poll.start(20);
+    QTimer::singleShot(kScriptWait, &loop, &QEventLoop::quit);
+    loop.exec();
+    return *answer;
 }
 
 } // namespace sorvint::host
