@@ -49,10 +49,15 @@ void getStudentsByClass(benchmark::State& s) {
 void getMarksByClass(benchmark::State& s) {
     run(s, R"({"command":"getMarksByClass","args":[7]})");
 }
+// The dashboard's figures: every student's due fees from 6,000 payments and 20 fee structures.
+void getDashboardSummary(benchmark::State& s) {
+    run(s, R"({"command":"getDashboardSummary","args":["2026-01-20",330]})");
+}
 BENCHMARK(getAllStudents)->Unit(benchmark::kMillisecond);
 BENCHMARK(getAllStudentsAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(getStudentsByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
+BENCHMARK(getDashboardSummary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

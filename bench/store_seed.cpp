@@ -21,6 +21,13 @@ void seedBenchSchool(RecordStore& store, int photoKB) {
                   {{"schoolName", "Bench Public School"}, {"address", "Jaipur"}, {"phone", "9000000000"}});
         for (int c = 1; c <= 20; ++c) {
             store.add("classes", {{"name", "Class " + std::to_string(c)}, {"sections", {"A", "B"}}});
+            store.add("fees", {{"classId", c},
+                               {"annualFee", 12000},
+                               {"inst1", 3000},
+                               {"inst2", 3000},
+                               {"inst3", 3000},
+                               {"inst4", 3000},
+                               {"miscFee", 500}});
             for (int s = 1; s <= 5; ++s)
                 store.add("subjects",
                           {{"classId", c}, {"name", "Subject " + std::to_string(s)}, {"mm_fa1", 10}});

@@ -1,8 +1,9 @@
 #include "academic_order.h"
 
+#include "../common/form_text.h"
+#include "../common/text_order.h"
 #include "../store/record_store.h"
 #include "academic_records.h"
-#include "text_order.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../store/json.h"
+#include "../common/json.h"
 
 namespace sorvint {
 

@@ -1,6 +1,9 @@
 #include "academic_records.h"
 
-#include "../store/errors.h"
+#include "../common/errors.h"
+#include "../common/exams.h"
+#include "../common/form_text.h"
+#include "../common/record_id.h"
 #include "../store/record_store.h"
 
 #include <charconv>
@@ -9,58 +12,6 @@
 namespace sorvint {
 
 namespace {
-
-bool isSpaceAt(std::string_view s, size_t i, size_t& len) {
-    const char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-        len = 1;
-        return true;
-    }
-    // No-break space and the byte-order mark arrive from pasted text.
-    if (s.substr(i, 2) == "\xC2\xA0") {
-        len = 2;
-        return true;
-    }
-    if (s.substr(i, 3) == "\xEF\xBB\xBF") {
-        len = 3;
-        return true;
-    }
-    return false;
-}
-
-std::string trim(std::string_view s) {
-    size_t len = 0;
-    size_t begin = 0;
-    while (begin < s.size() && isSpaceAt(s, begin, len))
-        begin += len;
-    size_t end = s.size();
-    for (;;) {
-        // Step back over one whole space character, whatever its length.
-        bool found = false;
-        for (size_t k = 1; k <= 3 && k <= end - begin; ++k)
-            if (isSpaceAt(s, end - k, len) && len == k) {
-                end -= k;
-                found = true;
-                break;
-            }
-        if (!found)
-            break;
-    }
-    return std::string(s.substr(begin, end - begin));
-}
-
-// Cuts after maxLength characters, never inside one.
-std::string cutToLength(const std::string& s, size_t maxLength) {
-    size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            continue;
-        if (chars == maxLength)
-            return s.substr(0, i);
-        ++chars;
-    }
-    return s;
-}
 
 // Whole numbers are stored as whole numbers, so the record reads 10 and not 10.0.
 Json numberJson(double d) {
@@ -94,49 +45,6 @@ bool missing(const Json& record, const char* name) {
 
 } // namespace
 
-std::string trimmedText(const Json& value) {
-    if (value.is_string())
-        return trim(value.get_ref<const std::string&>());
-    if (value.is_number())
-        return value.dump();
-    return {};
-}
-
-std::optional<double> numberOf(const Json& value) {
-    if (value.is_number()) {
-        const double d = value.get<double>();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    if (!value.is_string())
-        return std::nullopt;
-    std::string text = trim(value.get_ref<const std::string&>());
-    if (!text.empty() && text.front() == '+')
-        text.erase(0, 1);
-    if (text.empty())
-        return std::nullopt;
-    double d = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-std::optional<std::int64_t> recordKeyOf(const Json& value) {
-    if (value.is_string()) {
-        auto d = numberOf(value);
-        return d ? recordIdOf(Json(*d)) : std::nullopt;
-    }
-    return recordIdOf(value);
-}
-
-std::string upperCode(const Json& value, size_t maxLength) {
-    std::string code = trimmedText(value);
-    for (char& c : code)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return trim(cutToLength(code, maxLength));
-}
-
 Json normaliseClass(const Json& form) {
     Json record = {
         {"name", trimmedText(field(form, "name"))},
@@ -158,9 +66,9 @@ Json normaliseSubject(const Json& form) {
         {"type", type == "Main" || type == "Optional" ? type : std::string()},
     };
     // A maximum of zero or less would make every mark of that examination meaningless.
-    for (const auto& exam : kExamMaxima) {
-        const auto given = numberOf(field(form, exam.field));
-        record[exam.field] = given && *given > 0 ? numberJson(*given) : Json(exam.fallback);
+    for (const auto& exam : kExaminations) {
+        const auto given = numberOf(field(form, exam.maxField));
+        record[exam.maxField] = given && *given > 0 ? numberJson(*given) : Json(exam.defaultMax);
     }
     copyId(form, record);
     return record;

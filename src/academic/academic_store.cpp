@@ -1,7 +1,7 @@
 #include "academic_store.h"
 
+#include "../common/errors.h"
 #include "../store/accessors.h"
-#include "../store/errors.h"
 #include "academic_records.h"
 
 namespace sorvint {

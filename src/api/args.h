@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../store/errors.h"
-#include "../store/json.h"
+#include "../common/errors.h"
+#include "../common/json.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "../store/errors.h"
+#include "../common/errors.h"
 
 #include <filesystem>
 

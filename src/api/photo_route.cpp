@@ -1,6 +1,7 @@
 #include "photo_route.h"
 
-#include "../store/base64.h"
+#include "../common/base64.h"
+#include "../common/photo_address.h"
 
 #include <algorithm>
 #include <charconv>
@@ -94,16 +95,7 @@ std::optional<Image> localImageFile(std::string_view path) {
 }
 
 std::optional<std::int64_t> photoIdOfPath(std::string_view path) {
-    if (!path.starts_with("photo/"))
-        return std::nullopt;
-    path.remove_prefix(6);
-    if (auto q = path.find('?'); q != std::string_view::npos)
-        path = path.substr(0, q);
-    std::int64_t id = 0;
-    auto [end, ec] = std::from_chars(path.data(), path.data() + path.size(), id);
-    if (ec != std::errc() || end != path.data() + path.size() || id < 1)
-        return std::nullopt;
-    return id;
+    return photoAddressId(path);
 }
 
 std::optional<Image> studentPhotoImage(Engine& engine, std::int64_t studentId) {

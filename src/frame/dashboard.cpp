@@ -1,6 +1,8 @@
 #include "dashboard.h"
 
-#include "format.h"
+#include "../common/fee_coverage.h"
+#include "../common/format.h"
+#include "../common/text_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +26,6 @@ Json field(const Json& record, const char* name) {
     return it == record.end() ? Json() : *it;
 }
 
-// Links compare by type and value, as the store's indexes do: 3 and "3" are different classes.
-bool sameKey(const Json& a, const Json& b) {
-    return !a.is_null() && a == b;
-}
-
 // A record field shown as text: text as it is, a number as written, anything else empty.
 std::string textOf(const Json& v) {
     if (v.is_string())
@@ -40,49 +37,36 @@ std::string textOf(const Json& v) {
 
 } // namespace
 
-double dueForStudent(const Json& fee, double paid, const CalendarDay& today) {
-    static const char* const kInstalments[] = {"inst1", "inst2", "inst3", "inst4"};
-    double due = 0, before = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double amount = amountOf(field(fee, kInstalments[i]));
-        const double covered = before + amount;
-        if (paid < covered && today >= *instalmentDueDate(today, i))
-            due += std::max(0.0, std::min(amount, covered - std::max(paid, before)));
-        before = covered;
-    }
-    return due;
-}
-
 Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffsetMinutes) {
     const Json students = store.getAll("students");
     const Json classes = store.getAll("classes");
     const Json payments = store.getAll("feePayments");
     const Json fees = store.getAll("fees");
 
-    double collected = 0;
-    for (const auto& p : payments)
-        collected += amountOf(field(p, "amount"));
+    // Payments are summed per student in one pass; each student then finds its class's structure
+    // (the first in key order) in a map.
+    const PaymentTotals paid(payments);
+    std::map<Json, const Json*> feeOfClass;
+    for (const auto& f : fees)
+        if (Json classId = field(f, "classId"); !classId.is_null())
+            feeOfClass.emplace(std::move(classId), &f);
 
     double due = 0;
     for (const auto& s : students) {
         const Json classId = field(s, "classId");
-        auto fee = std::find_if(fees.begin(), fees.end(),
-                                [&](const Json& f) { return sameKey(field(f, "classId"), classId); });
-        if (fee == fees.end())
-            continue;
-        double paid = 0;
-        const Json id = field(s, "id");
-        for (const auto& p : payments)
-            if (sameKey(field(p, "studentId"), id))
-                paid += amountOf(field(p, "amount"));
-        due += dueForStudent(*fee, paid, today);
+        auto fee = classId.is_null() ? feeOfClass.end() : feeOfClass.find(classId);
+        if (fee != feeOfClass.end())
+            due += dueOnDay(*fee->second, paid.paidBy(field(s, "id")), today);
     }
+    const double collected = paid.total();
 
+    std::map<Json, std::string> classNames;
+    for (const auto& c : classes)
+        if (Json id = field(c, "id"); !id.is_null())
+            classNames.emplace(std::move(id), textOf(field(c, "name")));
     auto classNameOf = [&](const Json& classId) -> std::string {
-        for (const auto& c : classes)
-            if (sameKey(field(c, "id"), classId))
-                return textOf(field(c, "name"));
-        return "—";
+        auto it = classId.is_null() ? classNames.end() : classNames.find(classId);
+        return it == classNames.end() ? "—" : it->second;
     };
 
     // Newest first by createdAt; a missing or unreadable moment counts as the earliest; ties keep key order.
@@ -118,7 +102,7 @@ Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffse
     for (const auto& c : classes)
         byName.push_back(&c);
     std::stable_sort(byName.begin(), byName.end(), [](const Json* a, const Json* b) {
-        return textOf(field(*a, "name")) < textOf(field(*b, "name"));
+        return textBefore(textOf(field(*a, "name")), textOf(field(*b, "name")));
     });
     Json strength = Json::array();
     for (const Json* c : byName) {

@@ -1,5 +1,5 @@
 #include "../api/dispatcher.h"
-#include "calendar.h"
+#include "../common/calendar.h"
 #include "dashboard.h"
 #include "roll_number.h"
 #include "school_setup.h"

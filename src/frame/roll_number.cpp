@@ -1,6 +1,7 @@
 #include "roll_number.h"
 
-#include "../store/errors.h"
+#include "../common/errors.h"
+#include "../common/form_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -41,17 +42,14 @@ std::optional<Json> classKey(const Json& classId) {
         return classId;
     }
     if (classId.is_string()) {
-        std::string text = classId.get<std::string>();
-        size_t a = text.find_first_not_of(" \t\r\n");
-        if (a == std::string::npos)
-            return text.empty() ? std::nullopt : std::optional<Json>(Json(0));
-        text = text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
-        char* end = nullptr;
-        const double d = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() + text.size() && std::isfinite(d)) {
-            if (d == std::floor(d) && std::fabs(d) < 9e15)
-                return Json(static_cast<std::int64_t>(d));
-            return Json(d);
+        // Blank text means no class; other text must read as a number.
+        if (trimText(classId.get_ref<const std::string&>()).empty())
+            return classId.get_ref<const std::string&>().empty() ? std::nullopt
+                                                                 : std::optional<Json>(Json(0));
+        if (const auto d = numberOf(classId)) {
+            if (auto id = recordIdOf(Json(*d)))
+                return Json(*id);
+            return Json(*d);
         }
     }
     throw RefusedError("suggestRollNo: classId must be a class id");

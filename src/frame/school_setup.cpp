@@ -1,8 +1,9 @@
 #include "school_setup.h"
 
+#include "../common/errors.h"
+#include "../common/form_text.h"
+#include "../common/iso_moment.h"
 #include "../store/accessors.h"
-#include "../store/errors.h"
-#include "../students/student_record.h"
 
 namespace sorvint {
 

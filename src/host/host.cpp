@@ -24,7 +24,6 @@ void prepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("com.sorvint.school"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvint School"));
 }
 
 Host::Host(const HostOptions& options) {

@@ -3,7 +3,7 @@
 #include "downloads.h"
 #include "host.h"
 
-#include "server/data_dir.h"
+#include "api/data_dir.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // sorvint-server [--port N] [--data-dir DIR] [--token T]: the browser mode on 127.0.0.1.
-#include "data_dir.h"
+#include "../api/data_dir.h"
 #include "loopback_server.h"
 
 #include <cstdlib>

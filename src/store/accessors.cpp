@@ -1,6 +1,6 @@
 #include "accessors.h"
 
-#include "errors.h"
+#include "../common/errors.h"
 
 #include <algorithm>
 #include <cstdio>

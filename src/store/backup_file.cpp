@@ -1,6 +1,6 @@
 #include "backup_file.h"
 
-#include "errors.h"
+#include "../common/errors.h"
 #include "json_text.h"
 
 namespace sorvint {

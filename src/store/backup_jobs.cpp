@@ -1,7 +1,7 @@
 #include "backup_jobs.h"
 
+#include "../common/errors.h"
 #include "backup_file.h"
-#include "errors.h"
 #include "record_store.h"
 
 #include <filesystem>

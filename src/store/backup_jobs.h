@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json.h"
+#include "../common/json.h"
 #include "restore.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "json_text.h"
 
-#include "json.h"
+#include "../common/json.h"
 
 #include <cmath>
 #include <cstdio>

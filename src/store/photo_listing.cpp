@@ -42,8 +42,8 @@ std::string listedStudentText(std::int64_t id, std::string_view json) {
         // A photo without escapes is its own text; only an escaped one needs decoding first.
         const std::string_view inner = value.substr(1, value.size() - 2);
         const std::string address = inner.find('\\') == std::string_view::npos
-                                        ? photoAddress(id, inner)
-                                        : photoAddress(id, decodeJsonString(value));
+                                        ? listedPhotoAddress(id, inner)
+                                        : listedPhotoAddress(id, decodeJsonString(value));
         const auto at = static_cast<size_t>(value.data() - json.data());
         out.reserve(json.size() - value.size() + address.size() + 2);
         out.append(json.substr(0, at)).append(1, '"').append(address).append(1, '"');

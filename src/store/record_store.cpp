@@ -1,8 +1,11 @@
 #include "record_store.h"
 
-#include "errors.h"
+#include "../common/errors.h"
+#include "../common/photo_address.h"
 #include "photo_listing.h"
+#include "sql_names.h"
 #include "statement.h"
+#include "store_upgrade.h"
 
 #include <sqlite3.h>
 
@@ -12,53 +15,16 @@ namespace sorvint {
 
 namespace {
 
-std::string sqlName(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
-}
-
-std::string indexName(const StoreDef& s, const IndexDef& i) {
-    return s.name + "." + i.name;
-}
-
-// The key type of an indexed field: numbers and texts are keys, and compare only with their own kind.
-std::string keyTypeExpr(const IndexDef& i) {
-    return "CASE json_type(data,'$." + i.field +
-           "') WHEN 'integer' THEN 'n' WHEN 'real' THEN 'n' WHEN 'text' "
-           "THEN 't' END";
-}
-std::string keyValueExpr(const IndexDef& i) {
-    return "json_extract(data,'$." + i.field + "')";
-}
-
 Json parseRecord(std::string_view text) {
     return Json::parse(text.begin(), text.end());
 }
 
 } // namespace
 
-std::optional<std::int64_t> recordIdOf(const Json& value) {
-    if (value.is_number_integer()) {
-        auto v = value.is_number_unsigned()
-                     ? (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRecordId)
-                            ? -1
-                            : static_cast<std::int64_t>(value.get<std::uint64_t>()))
-                     : value.get<std::int64_t>();
-        if (v >= 1 && v <= kMaxRecordId)
-            return v;
-        return std::nullopt;
-    }
-    if (value.is_number_float()) {
-        double d = value.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && d >= 1 && d <= static_cast<double>(kMaxRecordId))
-            return static_cast<std::int64_t>(d);
-    }
-    return std::nullopt;
-}
-
-std::string photoAddress(std::int64_t studentId, std::string_view photo) {
+std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo) {
     if (photo.empty())
         return {};
-    return "photo/" + std::to_string(studentId) + "?v=" + photoTag(photo);
+    return photoAddress(studentId, std::string_view(photoTag(photo)));
 }
 
 RecordStore::RecordStore(const std::string& path) {
@@ -77,8 +43,7 @@ RecordStore::RecordStore(const std::string& path) {
         // Records are read through a memory map rather than a read call per page: a list of
         // students walks tens of megabytes of photo text.
         exec("PRAGMA mmap_size=1073741824");
-        upgrade();
-        ensureChangeCount();
+        upgradeStoreFile(db_);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -98,57 +63,6 @@ void RecordStore::exec(const std::string& sql) {
         sqlite3_free(err);
         throw StoreError("Record store error: " + msg);
     }
-}
-
-// Adds every declared store and index that the file lacks; never deletes or changes anything.
-void RecordStore::upgrade() {
-    Statement v(db_, "PRAGMA user_version");
-    v.step();
-    const auto version = v.integer(0);
-    if (version > kSchemaVersion)
-        throw StoreError("The record store was written by a newer version of the program (schema " +
-                         std::to_string(version) + ")");
-    if (version == kSchemaVersion)
-        return;
-    transaction([&] {
-        auto exists = [&](const char* type, const std::string& name) {
-            Statement q(db_, "SELECT 1 FROM sqlite_master WHERE type=?1 AND name=?2");
-            q.bind(1, std::string_view(type)).bind(2, name);
-            return q.step();
-        };
-        exec("CREATE TABLE IF NOT EXISTS sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT NULL)");
-        for (const auto& s : storeSchema()) {
-            if (!exists("table", s.name))
-                exec("CREATE TABLE " + sqlName(s.name) + " (id INTEGER PRIMARY KEY, data TEXT NOT NULL)");
-            for (const auto& i : s.indexes)
-                if (!exists("index", indexName(s, i)))
-                    exec("CREATE INDEX " + sqlName(indexName(s, i)) + " ON " + sqlName(s.name) + " (" +
-                         keyTypeExpr(i) + ", " + keyValueExpr(i) + ")");
-        }
-        exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
-    });
-}
-
-// Listing every student walks every photo (tens of megabytes), so the list is kept between reads.
-// A count that each change to the students table raises, from this connection or any other, tells
-// when the kept list is stale. Added to any file that lacks it; older files stay readable.
-void RecordStore::ensureChangeCount() {
-    Statement have(db_,
-                   "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN "
-                   "('sorvint_students_inserted','sorvint_students_updated','sorvint_students_deleted')");
-    have.step();
-    if (have.integer(0) == 3)
-        return;
-    transaction([&] {
-        exec("CREATE TABLE IF NOT EXISTS sorvint_change_count (store TEXT PRIMARY KEY, changes INTEGER NOT "
-             "NULL)");
-        exec("INSERT OR IGNORE INTO sorvint_change_count (store, changes) VALUES ('students', 0)");
-        for (const auto& [name, event] :
-             {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
-            exec(std::string("CREATE TRIGGER IF NOT EXISTS sorvint_students_") + name + " AFTER " + event +
-                 " ON students BEGIN UPDATE sorvint_change_count SET changes = changes + 1 "
-                 "WHERE store = 'students'; END");
-    });
 }
 
 Json RecordStore::studentList() {
@@ -226,8 +140,7 @@ std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew
             auto photo = record.find("photo");
             if (photo != record.end() && photo->is_string()) {
                 const auto& text = photo->get_ref<const std::string&>();
-                const std::string own = "photo/" + std::to_string(id);
-                if (text == own || text.starts_with(own + "?"))
+                if (isOwnPhotoAddress(text, id))
                     *photo = studentPhoto(id).value_or("");
             }
         }

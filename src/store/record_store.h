@@ -1,6 +1,7 @@
 #pragma once
 
-#include "json.h"
+#include "../common/json.h"
+#include "../common/record_id.h"
 #include "schema.h"
 
 #include <cstdint>
@@ -13,14 +14,8 @@ struct sqlite3;
 
 namespace sorvint {
 
-constexpr std::int64_t kMaxRecordId = 9007199254740991; // 2^53 - 1, the largest id a page can read back
-
-// A record id given by a caller: a whole number from 1 to 2^53 - 1, or nothing when the value is
-// anything else (text, fraction, zero, negative, too large).
-std::optional<std::int64_t> recordIdOf(const Json& value);
-
-// The address under which lists show a student's photo ("photo/<id>?v=<tag>").
-std::string photoAddress(std::int64_t studentId, std::string_view photo);
+// The address under which lists show a stored photo ("photo/<id>?v=<tag>"), empty for no photo.
+std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo);
 
 // The persistent record store: one SQLite file, one table per declared store holding each record
 // as JSON text, type-aware expression indexes, and a table of next ids that never go down.
@@ -87,8 +82,6 @@ class RecordStore {
 
   private:
     const StoreDef& requireStore(std::string_view store) const;
-    void upgrade();
-    void ensureChangeCount();
     Json studentList();
     std::int64_t write(const StoreDef& def, Json record, bool mustBeNew);
     Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);

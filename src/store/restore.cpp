@@ -1,6 +1,6 @@
 #include "restore.h"
 
-#include "errors.h"
+#include "../common/errors.h"
 #include "json_text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "student_csv.h"
 
-#include "../frame/format.h"
+#include "../common/format.h"
 #include "student_record.h"
 
 #include <cstdio>

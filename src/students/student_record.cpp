@@ -1,7 +1,9 @@
 #include "student_record.h"
 
-#include "../store/base64.h"
-#include "../store/errors.h"
+#include "../common/base64.h"
+#include "../common/errors.h"
+#include "../common/form_text.h"
+#include "../common/photo_address.h"
 
 #include <cstdio>
 
@@ -18,42 +20,6 @@ bool isAsciiDigit(char c) {
 }
 bool isAsciiAlnum(char c) {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Characters, not bytes: a Devanagari name counts as many as it shows.
-std::size_t characterCount(std::string_view text) {
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// The length of the white-space character at the start of `s` (UTF-8), or 0.
-std::size_t leadingSpace(std::string_view s) {
-    if (s.empty())
-        return 0;
-    const unsigned char c = s[0];
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
-        return 1;
-    static const std::string_view wide[] = {"\u00A0", "\u1680", "\u2028", "\u2029",
-                                            "\u202F", "\u205F", "\u3000", "\uFEFF"};
-    for (auto w : wide)
-        if (s.starts_with(w))
-            return w.size();
-    // U+2000 to U+200A
-    if (s.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(s[1]) == 0x80 &&
-        static_cast<unsigned char>(s[2]) >= 0x80 && static_cast<unsigned char>(s[2]) <= 0x8A)
-        return 3;
-    return 0;
-}
-
-std::size_t trailingSpace(std::string_view s) {
-    for (std::size_t len = 1; len <= 3 && len <= s.size(); ++len) {
-        std::string_view tail = s.substr(s.size() - len);
-        if (leadingSpace(tail) == len)
-            return len;
-    }
-    return 0;
 }
 
 bool isDomainLabel(std::string_view label) {
@@ -128,14 +94,6 @@ const std::vector<StudentField>& studentFormFields() {
     return fields;
 }
 
-std::string trimText(std::string_view text) {
-    while (std::size_t n = leadingSpace(text))
-        text.remove_prefix(n);
-    while (std::size_t n = trailingSpace(text))
-        text.remove_suffix(n);
-    return std::string(text);
-}
-
 bool isEmailAddress(std::string_view text) {
     auto at = text.find('@');
     if (at == std::string_view::npos || at == 0)
@@ -189,16 +147,10 @@ Json normaliseStudent(const Json& form) {
                     out[name] = "";
                     continue;
                 }
-                std::size_t used = 0;
-                double d = 0;
-                try {
-                    d = std::stod(t, &used);
-                } catch (const std::exception&) {
-                    used = 0;
-                }
-                if (used != t.size())
+                const auto d = numberOf(Json(t));
+                if (!d)
                     refuse("Class must be chosen from the list");
-                out[name] = d;
+                out[name] = *d;
                 if (auto id = recordIdOf(out[name]))
                     out[name] = *id;
             } else if (value.is_number()) {
@@ -258,8 +210,7 @@ void validateStudent(const Json& record, std::int64_t ownId) {
         if (name == "email" && !text.empty() && !isEmailAddress(text))
             refuse("Parent Email is not a valid e-mail address");
         if (name == "photo" && !text.empty()) {
-            const std::string own = "photo/" + std::to_string(ownId);
-            const bool ownAddress = ownId > 0 && (text == own || text.starts_with(own + "?"));
+            const bool ownAddress = isOwnPhotoAddress(text, ownId);
             if (!ownAddress && (text.size() > kMaxPhotoText || !isImageDataUrl(text)))
                 refuse("Photo must be a JPEG or PNG image");
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../store/iso_moment.h"
+#include "../common/iso_moment.h"
 #include "../store/record_store.h"
 
 #include <chrono>
@@ -37,9 +37,6 @@ void validateStudent(const Json& record, std::int64_t ownId);
 // and sets `updatedAt`. Refuses an id that names no student. Returns the student's id.
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
                                      std::chrono::system_clock::time_point now);
-
-// Text with leading and trailing white space removed (the white space a page's trim() removes).
-std::string trimText(std::string_view text);
 
 // A well-formed e-mail address, in the sense of the e-mail field of a web form.
 bool isEmailAddress(std::string_view text);

@@ -1,8 +1,8 @@
 #include "student_register.h"
 
-#include "roll_order.h"
+#include "../common/roll_order.h"
 
-#include "../academic/text_order.h"
+#include "../common/text_order.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 
 // Running script in a page of the desktop host and waiting for its value (host tests, host bench).
 
-#include "store/json.h"
+#include "common/json.h"
 
 #include <QEventLoop>
 #include <QPointer>

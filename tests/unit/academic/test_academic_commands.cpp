@@ -1,31 +1,13 @@
-#include "api/dispatcher.h"
-#include "temp_dir.h"
+#include "door_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace sorvint;
 
-class AcademicCommandsTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    Engine engine{dir.str()};
-    Dispatcher door{engine};
-    void SetUp() override { registerAllCommands(door); }
-
-    Dispatcher::Answer call(const char* command, Json args) {
-        return door.invokeWire(Json{{"command", command}, {"args", std::move(args)}}.dump());
-    }
-    Json result(const char* command, Json args = Json::array()) {
-        auto a = call(command, std::move(args));
-        EXPECT_EQ(a.status, 200) << command << " -> " << a.body;
-        return Json::parse(a.body)["result"];
-    }
-};
+class AcademicCommandsTest : public DoorTest {};
 
 TEST_F(AcademicCommandsTest, RefusalsCarryTheMessageAsItStands) {
-    auto a = call("saveSubjectForm", {{{"classId", ""}, {"name", "Maths"}}});
-    EXPECT_EQ(a.status, 400);
-    EXPECT_EQ(Json::parse(a.body), (Json{{"error", "Please select a class"}}));
+    EXPECT_EQ(refusal("saveSubjectForm", {{{"classId", ""}, {"name", "Maths"}}}), "Please select a class");
     EXPECT_EQ(call("saveClassForm", {"not a form"}).status, 400);
 }
 

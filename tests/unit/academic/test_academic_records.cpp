@@ -1,5 +1,7 @@
 #include "academic/academic_records.h"
-#include "store/errors.h"
+#include "common/errors.h"
+#include "common/exams.h"
+#include "common/form_text.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ TEST(AcademicRecords, SubjectNormalisation) {
                       std::array<Json, 5> maxima) {
         Json r = {{"classId", classId}, {"name", name}, {"code", code}, {"type", type}};
         for (size_t i = 0; i < 5; ++i)
-            r[kExamMaxima[i].field] = maxima[i];
+            r[kExaminations[i].maxField] = maxima[i];
         return r;
     };
     const Case cases[] = {

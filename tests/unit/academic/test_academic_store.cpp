@@ -1,6 +1,6 @@
 #include "academic/academic_store.h"
+#include "common/errors.h"
 #include "store/accessors.h"
-#include "store/errors.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "api/photo_route.h"
-#include "store/base64.h"
+#include "common/base64.h"
 #include "temp_dir.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+#include "common/fee_coverage.h"
 #include "frame/dashboard.h"
 #include "temp_dir.h"
 
@@ -30,13 +31,13 @@ TEST(DueFees, InstalmentsFillInOrderAndCountFromTheirDueDate) {
         {{2026, 4, 1}, 0, 0},        // a new academic year: its 16 April is still ahead
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dueForStudent(kFee, c.paid, c.today), c.due) << c.today.text() << " paid " << c.paid;
+        EXPECT_EQ(dueOnDay(kFee, c.paid, c.today), c.due) << c.today.text() << " paid " << c.paid;
 }
 
 TEST(DueFees, MissingAndTextAmounts) {
     const Json fee = {{"classId", 1}, {"inst1", "1000"}, {"inst3", 500}, {"inst4", "abc"}};
-    EXPECT_EQ(dueForStudent(fee, 0, {2026, 2, 1}), 1500);
-    EXPECT_EQ(dueForStudent(fee, 1200, {2026, 2, 1}), 300);
+    EXPECT_EQ(dueOnDay(fee, 0, {2026, 2, 1}), 1500);
+    EXPECT_EQ(dueOnDay(fee, 1200, {2026, 2, 1}), 300);
 }
 
 class DashboardTest : public ::testing::Test {

@@ -1,6 +1,6 @@
+#include "common/errors.h"
 #include "frame/school_setup.h"
 #include "store/accessors.h"
-#include "store/errors.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "common/errors.h"
 #include "store/accessors.h"
-#include "store/errors.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

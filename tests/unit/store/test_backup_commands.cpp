@@ -1,6 +1,6 @@
 #include "api/dispatcher.h"
+#include "common/errors.h"
 #include "school_fixture.h"
-#include "store/errors.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

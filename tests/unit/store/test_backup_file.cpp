@@ -1,7 +1,7 @@
+#include "common/errors.h"
+#include "common/iso_moment.h"
 #include "school_fixture.h"
 #include "store/backup_file.h"
-#include "store/errors.h"
-#include "store/iso_moment.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

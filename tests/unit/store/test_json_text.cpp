@@ -1,4 +1,4 @@
-#include "store/json.h"
+#include "common/json.h"
 #include "store/json_text.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "store/json.h"
+#include "common/json.h"
 #include "store/photo_listing.h"
 #include "store/record_store.h"
 
@@ -7,7 +7,7 @@
 using namespace sorvint;
 
 TEST(PhotoListing, ReplacesOnlyTheTopLevelPhotoText) {
-    const std::string addr = photoAddress(7, "data:image/jpeg;base64,AAAA");
+    const std::string addr = listedPhotoAddress(7, "data:image/jpeg;base64,AAAA");
     struct Case {
         std::string in;
         std::string expected;

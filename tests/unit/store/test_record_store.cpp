@@ -1,4 +1,4 @@
-#include "store/errors.h"
+#include "common/errors.h"
 #include "store/record_store.h"
 #include "temp_dir.h"
 

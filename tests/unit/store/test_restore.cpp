@@ -1,6 +1,6 @@
+#include "common/errors.h"
 #include "school_fixture.h"
 #include "store/backup_file.h"
-#include "store/errors.h"
 #include "store/restore.h"
 #include "temp_dir.h"
 

@@ -1,5 +1,6 @@
-#include "store/base64.h"
-#include "store/errors.h"
+#include "common/base64.h"
+#include "common/errors.h"
+#include "common/form_text.h"
 #include "students/student_record.h"
 #include "temp_dir.h"
 

@@ -1,18 +1,14 @@
-#include "api/dispatcher.h"
-#include "store/base64.h"
-#include "temp_dir.h"
+#include "common/base64.h"
+#include "door_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace sorvint;
 using namespace std::chrono;
 
-class StudentsCommandsTest : public ::testing::Test {
+class StudentsCommandsTest : public DoorTest {
   protected:
-    TempDir dir;
-    Engine engine{dir.str(), [] { return sys_days{2026y / January / 10} + 4h; }};
-    Dispatcher door{engine};
-    void SetUp() override { registerAllCommands(door); }
+    StudentsCommandsTest() : DoorTest([] { return sys_days{2026y / January / 10} + 4h; }) {}
 };
 
 TEST_F(StudentsCommandsTest, RegisterListsInOrderWithPhotoAddressesOnly) {

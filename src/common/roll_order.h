@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../store/json.h"
+#include "json.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "students/roll_order.h"
+#include "common/roll_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "roll_order.h"
 
-#include "../academic/text_order.h"
+#include "text_order.h"
 
-#include "../store/record_store.h"
+#include "record_id.h"
 
 #include <algorithm>
 #include <vector>

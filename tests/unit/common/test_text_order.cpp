@@ -1,4 +1,4 @@
-#include "academic/text_order.h"
+#include "common/text_order.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "../api/dispatcher.h"
-#include "backup_file.h"
-#include "backup_jobs.h"
-#include "iso_moment.h"
-#include "restore.h"
+#include "dispatcher.h"
+#include "../store/backup_file.h"
+#include "../store/backup_jobs.h"
+#include "../common/iso_moment.h"
+#include "../store/restore.h"
 
 #include <sqlite3.h>
 

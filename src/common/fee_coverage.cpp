@@ -1,0 +1,66 @@
+#include "fee_coverage.h"
+
+#include "format.h"
+#include "record_id.h"
+
+#include <algorithm>
+
+namespace sorvint {
+
+namespace {
+const char* const kInstalments[] = {"inst1", "inst2", "inst3", "inst4"};
+}
+
+std::array<InstalmentCover, 4> coverInstalments(const Json& fee, double paid) {
+    std::array<InstalmentCover, 4> out{};
+    double before = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto it = fee.is_object() ? fee.find(kInstalments[i]) : fee.end();
+        const double amount = fee.is_object() && it != fee.end() ? amountOf(*it) : 0;
+        const double covered = before + amount;
+        out[i].amount = amount;
+        out[i].paid = paid >= covered;
+        out[i].unpaid = std::max(0.0, std::min(amount, covered - std::max(paid, before)));
+        before = covered;
+    }
+    return out;
+}
+
+double dueOnDay(const Json& fee, double paid, const CalendarDay& today) {
+    const auto cover = coverInstalments(fee, paid);
+    double due = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!cover[i].paid && today >= *instalmentDueDate(today, i))
+            due += cover[i].unpaid;
+    return due;
+}
+
+PaymentTotals::PaymentTotals(const Json& payments) {
+    for (const auto& p : payments) {
+        if (!p.is_object())
+            continue;
+        auto amountIt = p.find("amount");
+        const double amount = amountIt == p.end() ? 0 : amountOf(*amountIt);
+        total_ += amount;
+        auto sid = p.find("studentId");
+        if (sid == p.end() || sid->is_null())
+            continue;
+        if (auto id = recordIdOf(*sid); id && sid->is_number())
+            byId_[*id] += amount;
+        else
+            byOther_[*sid] += amount;
+    }
+}
+
+double PaymentTotals::paidBy(const Json& studentId) const {
+    if (studentId.is_null())
+        return 0;
+    if (auto id = recordIdOf(studentId); id && studentId.is_number()) {
+        auto it = byId_.find(*id);
+        return it == byId_.end() ? 0 : it->second;
+    }
+    auto it = byOther_.find(studentId);
+    return it == byOther_.end() ? 0 : it->second;
+}
+
+} // namespace sorvint

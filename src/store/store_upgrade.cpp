@@ -1,0 +1,129 @@
+#include "store_upgrade.h"
+
+#include "../common/errors.h"
+#include "sql_names.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sorvint {
+
+namespace {
+
+void run(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        throw StoreError("Record store error: " + msg);
+    }
+}
+
+bool exists(sqlite3* db, const char* type, const std::string& name) {
+    Statement q(db, "SELECT 1 FROM sqlite_master WHERE type=?1 AND name=?2");
+    q.bind(1, std::string_view(type)).bind(2, name);
+    return q.step();
+}
+
+struct UpgradeStep {
+    const char* what;
+    // Checked on every opening, not only for an older file: files of the current version were
+    // written for a while without it.
+    bool everyOpen;
+    std::function<bool(sqlite3*)> needed;
+    std::function<void(sqlite3*)> apply;
+};
+
+// In the order they were added; a file may lack any of them.
+const std::vector<UpgradeStep>& upgradeSteps() {
+    static const std::vector<UpgradeStep> steps = {
+        {"the table of next ids, which never go down", false,
+         [](sqlite3* db) { return !exists(db, "table", "sorvint_next_id"); },
+         [](sqlite3* db) {
+             run(db, "CREATE TABLE IF NOT EXISTS sorvint_next_id (store TEXT PRIMARY KEY, next INTEGER NOT "
+                     "NULL)");
+         }},
+        {"every declared store and index", false,
+         [](sqlite3* db) {
+             for (const auto& s : storeSchema()) {
+                 if (!exists(db, "table", s.name))
+                     return true;
+                 for (const auto& i : s.indexes)
+                     if (!exists(db, "index", indexName(s, i)))
+                         return true;
+             }
+             return false;
+         },
+         [](sqlite3* db) {
+             for (const auto& s : storeSchema()) {
+                 if (!exists(db, "table", s.name))
+                     run(db,
+                         "CREATE TABLE " + sqlName(s.name) + " (id INTEGER PRIMARY KEY, data TEXT NOT NULL)");
+                 for (const auto& i : s.indexes)
+                     if (!exists(db, "index", indexName(s, i)))
+                         run(db, "CREATE INDEX " + sqlName(indexName(s, i)) + " ON " + sqlName(s.name) +
+                                     " (" + keyTypeExpr(i) + ", " + keyValueExpr(i) + ")");
+             }
+         }},
+        // Listing every student walks every photo (tens of megabytes), so the list is kept between
+        // reads. A count that each change to the students table raises, from this connection or any
+        // other, tells when the kept list is stale.
+        {"the students' change count", true,
+         [](sqlite3* db) {
+             Statement have(db, "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN "
+                                "('sorvint_students_inserted','sorvint_students_updated',"
+                                "'sorvint_students_deleted')");
+             have.step();
+             return have.integer(0) != 3 || !exists(db, "table", "sorvint_change_count");
+         },
+         [](sqlite3* db) {
+             run(db,
+                 "CREATE TABLE IF NOT EXISTS sorvint_change_count (store TEXT PRIMARY KEY, changes INTEGER "
+                 "NOT NULL)");
+             run(db, "INSERT OR IGNORE INTO sorvint_change_count (store, changes) VALUES ('students', 0)");
+             for (const auto& [name, event] :
+                  {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
+                 run(db, std::string("CREATE TRIGGER IF NOT EXISTS sorvint_students_") + name + " AFTER " +
+                             event +
+                             " ON students BEGIN UPDATE sorvint_change_count SET changes = changes + 1 "
+                             "WHERE store = 'students'; END");
+         }},
+    };
+    return steps;
+}
+
+} // namespace
+
+void upgradeStoreFile(sqlite3* db) {
+    std::int64_t version = 0;
+    {
+        Statement v(db, "PRAGMA user_version");
+        v.step();
+        version = v.integer(0);
+    }
+    if (version > kSchemaVersion)
+        throw StoreError("The record store was written by a newer version of the program (schema " +
+                         std::to_string(version) + ")");
+    std::vector<const UpgradeStep*> todo;
+    for (const auto& step : upgradeSteps())
+        if ((version < kSchemaVersion || step.everyOpen) && step.needed(db))
+            todo.push_back(&step);
+    if (todo.empty() && version == kSchemaVersion)
+        return;
+    run(db, "BEGIN IMMEDIATE");
+    try {
+        for (const auto* step : todo)
+            step->apply(db);
+        run(db, "PRAGMA user_version=" + std::to_string(kSchemaVersion));
+        run(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace sorvint
