@@ -6,8 +6,8 @@
 
 namespace sorvint::bench {
 
-// The benchmark school: a profile, 20 classes of 100 students with a fee structure each, each with a photo data URL of
-// `photoKB` kilobytes, five marks records per student (10,000 in all) and three fee payments per
+// The benchmark school: a profile, 20 classes of 100 students with a fee structure each, each with a photo
+// data URL of `photoKB` kilobytes, five marks records per student (10,000 in all) and three fee payments per
 // student (6,000). Deterministic, written in one transaction.
 void seedBenchSchool(RecordStore& store, int photoKB = 40);
 

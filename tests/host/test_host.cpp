@@ -35,7 +35,6 @@
 
 using namespace sorvint::host;
 
-
 // The text the window manager shows in a window's title bar (_NET_WM_NAME), which the platform may
 // extend beyond the window's own title.
 static QString titleBarText(QWidget& window) {
@@ -44,17 +43,17 @@ static QString titleBarText(QWidget& window) {
         return {};
     xcb_connection_t* c = x11->connection();
     auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         free(r);
         return a;
     };
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), atom("_NET_WM_NAME"),
-                         atom("UTF8_STRING"), 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()),
+                                                atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+                               nullptr);
     QString text;
     if (r)
         text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
