@@ -1,5 +1,6 @@
 #include "dashboard.h"
 
+#include "../academic/text_order.h"
 #include "format.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffse
     for (const auto& c : classes)
         byName.push_back(&c);
     std::stable_sort(byName.begin(), byName.end(), [](const Json* a, const Json* b) {
-        return textOf(field(*a, "name")) < textOf(field(*b, "name"));
+        return textBefore(textOf(field(*a, "name")), textOf(field(*b, "name")));
     });
     Json strength = Json::array();
     for (const Json* c : byName) {
