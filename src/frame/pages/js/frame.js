@@ -269,7 +269,8 @@
       toastStack.id = 'toastStack';
       document.body.appendChild(toastStack);
     }
-    const toast = el('div', 'toast toast-' + type);
+    // Any kind the frame does not know shows as info.
+    const toast = el('div', 'toast toast-' + (TOAST_ICONS[type] ? type : 'info'));
     toast.setAttribute('role', 'status');
     const text = el('span', 'toast-message');
     text.innerHTML = message;
