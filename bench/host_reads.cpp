@@ -63,13 +63,7 @@ int main(int argc, char** argv) {
     host::Host program(options);
     program.start();
     QWebEnginePage* page = program.mainWindow().view()->page();
-    if (!QTest::qWaitFor(
-            [&] {
-                return host::evalJs(page, "document.readyState === 'complete' && typeof getAllStudents === "
-                                          "'function'")
-                    .toBool();
-            },
-            host::kScriptWait)) {
+    if (!QTest::qWaitFor([&] { return host::pageIsReady(page); }, host::kScriptWait)) {
         std::fprintf(stderr, "the main page did not open\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
 const { seedSchool } = require('./academic_seed');
+const { openPage: open, waitReady, clearStores, toast, confirmBox } = require('./pages');
 
 const srv = useServer(test);
 
@@ -18,16 +19,11 @@ const STORES = [
 const MORE_STORES = ['otherActivities', 'studentTransport', 'transportPayments'];
 
 async function resetSchool() {
-  for (const s of STORES.concat(MORE_STORES)) await srv.invoke('dbClear', s);
+  await clearStores(srv, STORES.concat(MORE_STORES));
 }
 
 async function openPage(page) {
-  await page.goto(srv.url('academic.html'));
-  await page.evaluate(() => window.academicReady);
-}
-
-function toast(page, text) {
-  return page.locator('.toast').filter({ hasText: text });
+  await open(page, srv, 'academic.html');
 }
 
 async function tab(page, name) {
@@ -39,7 +35,7 @@ function row(page, list, name) {
 }
 
 async function confirmDialog(page) {
-  const dialog = page.locator('.confirm-box');
+  const dialog = confirmBox(page);
   await expect(dialog).toBeVisible();
   return dialog;
 }
@@ -81,7 +77,7 @@ test.describe('Class Master', () => {
     // Editing keeps the id and replaces the record with exactly the form's fields.
     await srv.invoke('saveClass', { ...stored, note: 'added elsewhere' });
     await page.reload();
-    await page.evaluate(() => window.academicReady);
+    await waitReady(page);
     await row(page, 'classList', 'Class 8').getByRole('button', { name: 'Edit class Class 8' }).click();
     await expect(page.locator('#classFormTitle')).toHaveText('Edit Class');
     await expect(page.locator('#classSaveBtn')).toHaveText('💾 Update Class');

@@ -4,30 +4,15 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { useServer } = require('./server');
+const { ALL_STORES, openPage: open, clearStores, toast } = require('./pages');
 
 const srv = useServer(test);
 
 const PHOTO = 'data:image/jpeg;base64,' + Buffer.alloc(30000, 7).toString('base64');
-const STORES = [
-  'school',
-  'students',
-  'classes',
-  'subjects',
-  'marks',
-  'otherActivities',
-  'oaSubjects',
-  'workingDays',
-  'fees',
-  'feePayments',
-  'transportRoutes',
-  'studentTransport',
-  'transportPayments',
-  'receipts',
-  'promotionHistory',
-];
+const STORES = ALL_STORES;
 
 async function seedSchool() {
-  for (const store of STORES) await srv.invoke('dbClear', store);
+  await clearStores(srv);
   await srv.invoke('dbPut', 'school', { name: "St. Mary's School, Jaipur", logo: PHOTO, address: 'MI Road' });
   await srv.invoke('dbPut', 'classes', { id: 1, name: 'Class 1' });
   await srv.invoke('dbPut', 'students', { id: 3, name: 'Asha', classId: 1, rollNo: '2', photo: PHOTO });
@@ -58,7 +43,7 @@ async function everything() {
 }
 
 async function openPage(page) {
-  await page.goto(srv.url('backup-data.html'));
+  await open(page, srv, 'backup-data.html');
   await expect(page.locator('#summaryGrid .summary-row')).toHaveCount(15);
 }
 
@@ -107,7 +92,7 @@ test('an export of the transport group holds exactly its stores and the school n
   await openPage(page);
   for (const box of await page.locator('#includeList input').all()) await box.uncheck();
   await page.click('#exportBtn');
-  await expect(page.locator('.toast-error').filter({ hasText: 'Select something for backup' })).toBeVisible();
+  await expect(toast(page, 'Select something for backup', 'error')).toBeVisible();
   await expect(page.locator('#exportBtn')).toHaveText('📥 Download Backup File');
   await page.check('#includeList input[value="transport"]');
   const { file, name } = await exportFile(page);
@@ -118,9 +103,7 @@ test('an export of the transport group holds exactly its stores and the school n
   expect(data.school).toBe("St. Mary's School, Jaipur");
   expect(Object.keys(data.stores)).toEqual(['transportRoutes', 'studentTransport', 'transportPayments']);
   expect(text).toBe(JSON.stringify(data, null, 2));
-  await expect(
-    page.locator('.toast-success').filter({ hasText: 'The backup file has been downloaded!' }),
-  ).toBeVisible();
+  await expect(toast(page, 'The backup file has been downloaded!', 'success')).toBeVisible();
 });
 
 test('export, full reset and Replace All bring every record back; Merge twice equals once', async ({
@@ -139,9 +122,7 @@ test('export, full reset and Replace All bring every record back; Merge twice eq
   await expect(page.locator('.confirm-message')).toContainText('Last chance!');
   await page.screenshot({ path: '/tmp/backup-reset-confirm.png' });
   await page.click('.confirm-delete');
-  await expect(
-    page.locator('.toast-success').filter({ hasText: 'All the data has been deleted.' }),
-  ).toBeVisible();
+  await expect(toast(page, 'All the data has been deleted.', 'success')).toBeVisible();
   await page.waitForURL(/school-setup\.html/);
   for (const store of STORES) expect(await srv.invoke('dbGetAll', store)).toEqual([]);
 
@@ -157,9 +138,7 @@ test('export, full reset and Replace All bring every record back; Merge twice eq
   await expect(log).toContainText('✅ Existing data cleared');
   await expect(log).toContainText('✅ students: 2 records restored');
   await expect(log).toContainText('✅ Restore complete! Total: 16 records');
-  await expect(
-    page.locator('.toast-success').filter({ hasText: 'Restore complete! 16 records restored.' }),
-  ).toBeVisible();
+  await expect(toast(page, 'Restore complete! 16 records restored.', 'success')).toBeVisible();
   await page.screenshot({ path: '/tmp/backup-restored.png', fullPage: true });
   expect(await everything()).toEqual(before);
   // The numbering moved past the restored ids.
@@ -187,7 +166,7 @@ test('refused files show their message and change nothing', async ({ page }) => 
   for (const [name, text, message] of cases) {
     await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
     await chooseFile(page, writeTemp(name, text));
-    await expect(page.locator('.toast-error').filter({ hasText: message })).toBeVisible();
+    await expect(toast(page, message, 'error')).toBeVisible();
   }
   await expect(page.locator('#restoreBtn')).toBeDisabled();
   expect(await everything()).toEqual(before);
@@ -221,7 +200,7 @@ test('records that cannot be written are counted, logged and warned about', asyn
   await expect(log).toContainText('⏭ marks: skip (0 records)');
   await expect(log).toContainText('⏭ fees: skip (0 records)');
   await expect(log).toContainText('⚠️ 6 An error occurred in the records');
-  await expect(page.locator('.toast-warning').filter({ hasText: '6 could not be restored' })).toBeVisible();
+  await expect(toast(page, '6 could not be restored', 'warning')).toBeVisible();
   await page.screenshot({ path: '/tmp/backup-errors.png', fullPage: true });
   expect(await everything()).toEqual(before);
 });

@@ -1,6 +1,7 @@
 // The dashboard, standing on a chosen day in India.
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
+const { openPage } = require('./pages');
 
 const srv = useServer(test);
 test.describe.configure({ mode: 'serial' });
@@ -8,8 +9,7 @@ test.use({ timezoneId: 'Asia/Kolkata' });
 
 async function openDashboard(page, localMoment) {
   await page.clock.setFixedTime(new Date(localMoment));
-  await page.goto(srv.url('index.html'));
-  await page.evaluate(() => window.dashboardReady);
+  await openPage(page, srv, 'index.html');
 }
 
 async function stats(page) {

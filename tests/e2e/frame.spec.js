@@ -3,15 +3,17 @@ const { test, expect } = require('@playwright/test');
 const fs = require('fs');
 const path = require('path');
 const { useServer } = require('./server');
+const { waitReady, toast, toastTexts } = require('./pages');
 
 const srv = useServer(test);
 const cases = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'cases', 'format_cases.json'), 'utf8'));
 
-const FRAMED_PAGE = `<!doctype html>
+// A small page with the frame; `start` is its script's last line, `body` the body's attributes.
+const framedPage = ({ start = 'startPage(function () {});', body = '' } = {}) => `<!doctype html>
 <html lang="en"><head><meta charset="UTF-8" /><title>x</title>
 <link rel="stylesheet" href="shared.css" />
 <script src="js/door.js"></script><script src="js/store.js"></script><script src="js/frame.js"></script>
-</head><body>
+</head><body ${body}>
 <main class="main-content">
   <div class="page-header"><div>
     <h1 class="page-title"><span class="page-icon">📚</span>Frame check</h1>
@@ -20,18 +22,18 @@ const FRAMED_PAGE = `<!doctype html>
   <div class="card"><div class="card-header"><span class="card-title">Card</span></div>
   <div class="card-body"><select id="cls"></select></div></div>
 </main>
-<script>window.pageReady = dbReady.then(injectSchoolHeader);</script>
+<script>${start}</script>
 </body></html>`;
 
-// Opens the framed check page under the given file name.
-async function openFramed(page, name) {
+// Opens the framed check page under the given file name and waits until it is ready.
+async function openFramed(page, name, options) {
   // The routed page never reaches the server, so the token travels as a header.
   await page.setExtraHTTPHeaders({ 'X-Sorvint-Token': srv.token });
   await page.route('**/' + name + '*', (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FRAMED_PAGE }),
+    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: framedPage(options) }),
   );
   await page.goto(srv.url(name));
-  await page.evaluate(() => window.pageReady);
+  await waitReady(page);
 }
 
 test.describe.configure({ mode: 'serial' });
@@ -116,10 +118,76 @@ test.describe('the frame', () => {
     await expect(page.locator('#topbarLogo')).toBeVisible();
     await srv.invoke('saveSchoolInfo', { name: '', address: '' });
     await page.reload();
-    await page.evaluate(() => window.pageReady);
+    await waitReady(page);
     await expect(page.locator('#topbarSchoolName')).toHaveText('School Name');
     await expect(page.locator('#topbarLogo')).toBeHidden();
     await srv.invoke('dbClear', 'school');
+  });
+
+  test('startPage: the store, the top bar, the page loading, then ready; a failed start is reported', async ({
+    page,
+  }) => {
+    await srv.invoke('saveSchoolInfo', { name: 'Start School', address: '' });
+    // What the page's loading sees when it runs.
+    await openFramed(page, 'reports.html', {
+      start: `window.seen = [];
+        startPage(function () {
+          seen.push(document.getElementById('topbarSchoolName').textContent, document.body.dataset.ready || '');
+          return getAllClasses().then(function () { seen.push('loaded'); });
+        });`,
+    });
+    expect(await page.evaluate(() => window.pageReady.then(() => window.seen))).toEqual([
+      'Start School',
+      '',
+      'loaded',
+    ]);
+
+    const failures = [
+      // [the page's last line, the error toasts, what onError saw]
+      [
+        "startPage(function () { throw new Error('no <b>classes</b>'); }, { failure: 'Could not load' });",
+        ['Could not load: no <b>classes</b>'],
+        null,
+      ],
+      [
+        "startPage(function () { return invoke('noSuchCommand', []); });",
+        ['The page could not be loaded: Unknown command: noSuchCommand'],
+        null,
+      ],
+      [
+        "startPage(function () { return Promise.reject(new Error('gone')); }, { onError: function (e) { window.reported = e.message; } });",
+        [],
+        'gone',
+      ],
+    ];
+    for (const [start, toasts, reported] of failures) {
+      await openFramed(page, 'reports.html', { start });
+      expect(await toastTexts(page)).toEqual(toasts);
+      expect(await page.evaluate(() => window.reported || null)).toBe(reported);
+      if (toasts.length) await expect(toast(page, toasts[0], 'error')).toBeVisible();
+    }
+    await srv.invoke('dbClear', 'school');
+  });
+
+  test('startPage outside the frame, and with a top bar that cannot be read', async ({ page }) => {
+    await openFramed(page, 'school-setup.html', {
+      body: 'data-frame="none"',
+      start: 'startPage(function () { window.loaded = true; });',
+    });
+    await expect(page.locator('.sidebar, .topbar')).toHaveCount(0);
+    await expect(page).toHaveTitle('x');
+    expect(await page.evaluate(() => window.loaded)).toBe(true);
+
+    // The top bar keeps its placeholder and the page still loads.
+    await page.route('**/api/invoke', (route) =>
+      JSON.parse(route.request().postData()).command === 'loadSchoolInfo'
+        ? route.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"disk I/O error"}' })
+        : route.continue(),
+    );
+    await openFramed(page, 'students.html', { start: 'startPage(function () { window.loaded = true; });' });
+    await expect(page.locator('#topbarSchoolName')).toHaveText('Sorvint School');
+    expect(await page.evaluate(() => window.loaded)).toBe(true);
+    expect(await toastTexts(page)).toEqual([]);
   });
 
   test('two toasts stack one under the other, each with its icon and colour', async ({ page }) => {

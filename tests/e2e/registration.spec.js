@@ -6,6 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { useServer } = require('./server');
+const { openPage, toast } = require('./pages');
 
 const srv = useServer(test);
 
@@ -35,8 +36,7 @@ test.beforeAll(async () => {
 });
 
 async function openForm(page, query = '') {
-  await page.goto(srv.url('registration.html' + query));
-  await page.waitForSelector('body[data-ready="1"]');
+  await openPage(page, srv, 'registration.html' + query);
 }
 
 async function fillRequired(page, values = {}) {
@@ -53,10 +53,6 @@ async function students() {
 // Clicks an option button by its label, as the clerk does (its round button is hidden).
 async function choose(page, name, value) {
   await page.locator(`label.radio-btn:has(input[name="${name}"][value="${value}"])`).click();
-}
-
-function toast(page, text) {
-  return page.locator('.toast', { hasText: text });
 }
 
 // An image made in the browser, as the bytes of a file of the given type.

@@ -1,6 +1,7 @@
 // The school profile page: first start, refusals, images, saving.
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
+const { openPage } = require('./pages');
 
 const srv = useServer(test);
 test.describe.configure({ mode: 'serial' });
@@ -59,8 +60,7 @@ async function describeImage(page, dataUrl) {
 }
 
 async function openSetup(page) {
-  await page.goto(srv.url('school-setup.html'));
-  await page.evaluate(() => window.setupReady);
+  await openPage(page, srv, 'school-setup.html');
 }
 
 test('first start goes to the profile page, and back does not return to the dashboard', async ({ page }) => {

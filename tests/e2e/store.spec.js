@@ -6,7 +6,7 @@ const srv = useServer(test);
 
 test.describe('the record store through the door', () => {
   test('a page opens the store: version 7, 15 stores', async ({ page }) => {
-    // The profile page loads the store module alone (the dashboard would leave for it at once).
+    // The profile page: on an empty store the dashboard would leave for it at once.
     await page.goto(srv.url('school-setup.html'));
     const info = await page.evaluate(() => dbReady);
     expect([info.name, info.version, info.stores.length]).toEqual(['SorvintSchoolDB', 7, 15]);

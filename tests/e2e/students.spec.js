@@ -5,6 +5,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { useServer } = require('./server');
+const { openPage, toast, confirmBox } = require('./pages');
 
 const srv = useServer(test);
 
@@ -57,8 +58,7 @@ test.beforeAll(async () => {
 });
 
 async function openRegister(page) {
-  await page.goto(srv.url('students.html'));
-  await page.waitForSelector('body[data-ready="1"]');
+  await openPage(page, srv, 'students.html');
 }
 
 function names(page) {
@@ -225,8 +225,7 @@ test.describe('a large register', () => {
       for (let i = 1; i <= 450; i++)
         await own.invoke('saveStudent', person('Kid ' + i, { classId: cls, rollNo: String(451 - i) }));
       const page = await browser.newPage();
-      await page.goto(own.url('students.html'));
-      await page.waitForSelector('body[data-ready="1"]');
+      await openPage(page, own, 'students.html');
       await expect(page.locator('#studentsBody tr')).toHaveCount(450);
       const rolls = await page.locator('#studentsBody .student-sub').allTextContents();
       expect(rolls[0]).toBe('Roll: 1');
@@ -270,7 +269,7 @@ test.describe('deleting', () => {
     const before = Number(await page.locator('#countBadge').textContent());
     const row = page.locator('#studentsBody tr', { hasText: 'Gone <b>Kid</b>' });
     await row.locator('button[data-action="delete"]').click();
-    const box = page.locator('.confirm-box');
+    const box = confirmBox(page);
     await expect(box).toContainText('Delete student Gone <b>Kid</b>?');
     await expect(box.locator('.confirm-message > b')).toHaveText('Gone <b>Kid</b>');
     await expect(box).toContainText("⚠️ All of the student's marks, fee payments, and transport records");
@@ -280,9 +279,7 @@ test.describe('deleting', () => {
 
     await row.locator('button[data-action="delete"]').click();
     await page.click('.confirm-delete');
-    await expect(
-      page.locator('.toast', { hasText: 'Gone <b>Kid</b> and all linked data have been deleted' }),
-    ).toBeVisible();
+    await expect(toast(page, 'Gone <b>Kid</b> and all linked data have been deleted')).toBeVisible();
     await expect(row).toHaveCount(0);
     await expect(page.locator('#countBadge')).toHaveText(String(before - 1));
     expect(await srv.invoke('getStudent', victim)).toBeNull();
@@ -315,9 +312,7 @@ test.describe('deleting', () => {
       .locator('button[data-action="delete"]')
       .click();
     await page.click('.confirm-delete');
-    await expect(
-      page.locator('.toast', { hasText: 'There was an error in delete: disk is full' }),
-    ).toBeVisible();
+    await expect(toast(page, 'There was an error in delete: disk is full')).toBeVisible();
     expect(await names(page)).toEqual(before);
   });
 });
@@ -330,7 +325,7 @@ test.describe('CSV export', () => {
     const download = page.waitForEvent('download');
     await page.click('#exportBtn');
     const file = await download;
-    await expect(page.locator('.toast', { hasText: 'CSV exported successfully!' })).toBeVisible();
+    await expect(toast(page, 'CSV exported successfully!')).toBeVisible();
     const today = new Date().toISOString().slice(0, 10);
     expect(file.suggestedFilename()).toBe(`students_${today}.csv`);
     const bytes = fs.readFileSync(await file.path());
@@ -363,8 +358,7 @@ test.describe('CSV export', () => {
       });
       await own.invoke('saveStudent', { name: 'No Class', classId: 999, dob: '' });
       const page = await browser.newPage();
-      await page.goto(own.url('students.html'));
-      await page.waitForSelector('body[data-ready="1"]');
+      await openPage(page, own, 'students.html');
       const download = page.waitForEvent('download');
       await page.click('#exportBtn');
       const text = fs.readFileSync(await (await download).path(), 'utf8');
@@ -389,8 +383,7 @@ test.describe('CSV export', () => {
     const own = await startServer();
     try {
       const page = await browser.newPage();
-      await page.goto(own.url('students.html'));
-      await page.waitForSelector('body[data-ready="1"]');
+      await openPage(page, own, 'students.html');
       await expect(page.locator('#studentsBody')).toContainText('No students found');
       await expect(page.locator('#countBadge')).toHaveText('0');
       const download = page.waitForEvent('download');
@@ -432,8 +425,7 @@ test.describe('at the window sizes of the program', () => {
       expect(box.x + box.width).toBeLessThanOrEqual(width);
       expect(box.y + box.height).toBeLessThanOrEqual(height);
       await page.screenshot({ path: path.join(dir, `particulars-${width}.png`) });
-      await page.goto(srv.url('registration.html?edit=' + ids.ramesh));
-      await page.waitForSelector('body[data-ready="1"]');
+      await openPage(page, srv, 'registration.html?edit=' + ids.ramesh);
       expect(await sideways()).toBeLessThanOrEqual(0);
       await page.screenshot({ path: path.join(dir, `registration-${width}.png`), fullPage: true });
       await page.close();

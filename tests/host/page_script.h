@@ -27,6 +27,12 @@ inline QVariant evalJs(QWebEnginePage* page, const QString& script) {
     return state->second;
 }
 
+// True once the page shown has finished its start-up: every page says so the same way (startPage in
+// frame.js sets the body's data-ready).
+inline bool pageIsReady(QWebEnginePage* page) {
+    return evalJs(page, "!!document.body && document.body.dataset.ready === '1'").toBool();
+}
+
 // Runs an expression that may give a promise; returns {"ok": value} or {"err": message}. Waits
 // with the program's own event loop running freely (qWaitFor naps between rounds of events, which
 // would add its naps to every trip through the bridge).

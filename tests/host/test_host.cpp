@@ -168,11 +168,9 @@ class HostTest : public QObject {
         host_->start();
         // The dashboard asks the engine, through the bridge, for the school profile; an empty
         // data folder has none, so it hands over to the profile page.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            host_->mainWindow().view()->url().path() == "/school-setup.html" &&
-                evalJs(mainPage(), "document.readyState === 'complete' && typeof saveClass === 'function'")
-                    .toBool(),
-            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(host_->mainWindow().view()->url().path() == "/school-setup.html" &&
+                                     pageIsReady(mainPage()),
+                                 kWait);
     }
 
     void cleanupTestCase() { host_.reset(); }

@@ -143,3 +143,15 @@ TEST_F(DashboardTest, ClassStrengthBarsByNameAgainstTheLargestClass) {
     EXPECT_EQ(t[1]["percent"], 31);
     EXPECT_EQ(t[3]["percent"], 19);
 }
+
+TEST_F(DashboardTest, ClassStrengthListsClassesInTheOrderOfNames) {
+    // Letters without regard to case first, character by character: never byte order ("B" before
+    // "a") and never numeric order ("Class 2" before "Class 10").
+    for (const char* name : {"Nursery", "B", "Class 10", "a", "KG", "class 1", "Class 2"})
+        store.add("classes", {{"name", name}});
+    const Json strength = dashboardSummary(store, {2025, 4, 10}, 330)["classStrength"];
+    Json names = Json::array();
+    for (const auto& c : strength)
+        names.push_back(c["name"]);
+    EXPECT_EQ(names, Json({"a", "B", "class 1", "Class 10", "Class 2", "KG", "Nursery"}));
+}

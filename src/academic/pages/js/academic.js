@@ -66,24 +66,8 @@
     return b;
   }
 
-  function radioValue(name) {
-    const checked = document.querySelector('input[name="' + name + '"]:checked');
-    return checked ? checked.value : '';
-  }
-
-  function setRadio(name, value) {
-    document.querySelectorAll('input[name="' + name + '"]').forEach(function (r) {
-      r.checked = r.value === value;
-    });
-    markRadios(name);
-  }
-
-  // Radio chips show their choice by a class on their label.
-  function markRadios(name) {
-    document.querySelectorAll('input[name="' + name + '"]').forEach(function (r) {
-      r.parentElement.classList.toggle('checked', r.checked);
-    });
-  }
+  const subjType = radioChips('subjType');
+  const oaType = radioChips('oaType');
 
   function fillClassOptions(select, placeholder) {
     const keep = select.value;
@@ -232,7 +216,7 @@
     showConfirm(
       'Delete class <b>' +
         escapeHtml(name) +
-        '</b>?<br><small style="color:#c0392b">⚠️ Is class ke saare students, subjects, marks, fees aur transport records bhi delete ho jaayenge. Yeh action undo nahi hogi!</small>',
+        '</b>?<small class="confirm-warning">⚠️ Is class ke saare students, subjects, marks, fees aur transport records bhi delete ho jaayenge. Yeh action undo nahi hogi!</small>',
       async function () {
         try {
           await deleteClassCascade(id);
@@ -341,7 +325,7 @@
         classId: chosenClass,
         name: $('subjName').value,
         code: $('subjCode').value,
-        type: radioValue('subjType'),
+        type: subjType.value(),
       };
       EXAMS.forEach(function (e) {
         form[e[1]] = $(e[1]).value;
@@ -369,7 +353,7 @@
       const v = s[e[1]];
       $(e[1]).value = v === undefined || v === null || v === '' ? e[2] : v;
     });
-    setRadio('subjType', s.type === 'Optional' ? 'Optional' : 'Main');
+    subjType.set(s.type === 'Optional' ? 'Optional' : 'Main');
     $('subjEditId').value = String(s.id);
     $('subjFormTitle').textContent = 'Edit Subject';
     $('subjSaveBtn').textContent = '💾 Update Subject';
@@ -384,7 +368,7 @@
     EXAMS.forEach(function (e) {
       $(e[1]).value = e[2];
     });
-    setRadio('subjType', 'Main');
+    subjType.set('Main');
     $('subjEditId').value = '';
     $('subjFormTitle').textContent = 'Add Subject';
     $('subjSaveBtn').textContent = '💾 Save Subject';
@@ -395,7 +379,7 @@
     showConfirm(
       'Delete subject <b>' +
         escapeHtml(name) +
-        '</b>?<br><small style="color:#c0392b">⚠️ Is subject ke saare stored marks bhi delete ho jaayenge.</small>',
+        '</b>?<small class="confirm-warning">⚠️ Is subject ke saare stored marks bhi delete ho jaayenge.</small>',
       async function () {
         try {
           await deleteSubjectCascade(id);
@@ -438,8 +422,7 @@
   }
 
   function toggleOAMax() {
-    $('oaMaxGroup').classList.toggle('hidden', radioValue('oaType') !== 'marks');
-    markRadios('oaType');
+    $('oaMaxGroup').classList.toggle('hidden', oaType.value() !== 'marks');
   }
 
   function saveOASubject_() {
@@ -449,7 +432,7 @@
       const form = {
         classId: $('oaClass').value,
         name: $('oaName').value,
-        type: radioValue('oaType') || 'grade',
+        type: oaType.value() || 'grade',
         max: $('oaMax').value,
         order: $('oaOrder').value,
       };
@@ -531,7 +514,7 @@
     $('oaClass').value = String(a.classId);
     $('oaName').value = a.name || '';
     $('oaOrder').value = a.order === undefined || a.order === null ? '' : a.order;
-    setRadio('oaType', a.type === 'marks' ? 'marks' : 'grade');
+    oaType.set(a.type === 'marks' ? 'marks' : 'grade');
     $('oaMax').value = a.type === 'marks' && a.max !== null && a.max !== undefined ? a.max : '';
     toggleOAMax();
     $('oaEditId').value = String(a.id);
@@ -547,7 +530,7 @@
     $('oaName').value = '';
     $('oaMax').value = '';
     $('oaOrder').value = '';
-    setRadio('oaType', 'grade');
+    oaType.set('grade');
     toggleOAMax();
     $('oaEditId').value = '';
     $('oaFormTitle').textContent = 'Add Activity';
@@ -559,7 +542,7 @@
     showConfirm(
       'Delete activity <b>' +
         escapeHtml(name) +
-        '</b>?<br><small style="color:#c0392b">⚠️ Stored marks of this activity can also be affected.</small>',
+        '</b>?<small class="confirm-warning">⚠️ Stored marks of this activity can also be affected.</small>',
       async function () {
         try {
           await deleteOASubject(id);
@@ -591,11 +574,6 @@
   document.querySelectorAll('.tab-btn').forEach(function (b) {
     b.addEventListener('click', function () {
       switchTab(b.getAttribute('data-tab'));
-    });
-  });
-  document.querySelectorAll('input[name="subjType"]').forEach(function (r) {
-    r.addEventListener('change', function () {
-      markRadios('subjType');
     });
   });
   document.querySelectorAll('input[name="oaType"]').forEach(function (r) {
@@ -633,14 +611,12 @@
 
   populateClassDropdowns();
   populateOAClassDropdowns();
-  window.academicReady = dbReady
-    .then(injectSchoolHeader)
-    .then(async function () {
+  startPage(
+    async function () {
       await refreshClasses();
       await refreshSubjects();
       await refreshOASubjects();
-    })
-    .catch(function (err) {
-      reportLoadFailure('The academic master', err);
-    });
+    },
+    { failure: 'The academic master could not be loaded' },
+  );
 })();

@@ -106,33 +106,25 @@
     });
   }
 
-  function start() {
-    return window.dbReady
-      .then(function () {
-        return window.loadSchoolInfo();
-      })
-      .then(function (profile) {
-        if (!profile) {
-          // Replace, so that "back" from the profile page does not return here.
-          window.location.replace('school-setup.html');
-          return;
-        }
-        return window
-          .getDashboardSummary(window.todayLocalDate(), window.utcOffsetMinutes())
-          .then(function (d) {
-            document.getElementById('topbarRight').appendChild(el('span', 'topbar-date', d.dateLine));
-            return window.injectSchoolHeader().then(function () {
-              drawStats(d);
-              drawRecent(d.recentStudents);
-              drawStrength(d.classStrength);
-            });
-          });
-      })
-      .catch(function (err) {
-        console.error('Dashboard error:', err);
-        window.showToast('Could not load the dashboard: ' + window.escapeHtml(err.message), 'error', 6000);
-      });
+  // A first start (no school profile yet) goes to the profile page instead; the dashboard is then
+  // leaving and never becomes ready.
+  function loadDashboard() {
+    return window.loadSchoolInfo().then(function (profile) {
+      if (!profile) {
+        // Replace, so that "back" from the profile page does not return here.
+        window.location.replace('school-setup.html');
+        return new Promise(function () {});
+      }
+      return window
+        .getDashboardSummary(window.todayLocalDate(), window.utcOffsetMinutes())
+        .then(function (d) {
+          document.getElementById('topbarRight').appendChild(el('span', 'topbar-date', d.dateLine));
+          drawStats(d);
+          drawRecent(d.recentStudents);
+          drawStrength(d.classStrength);
+        });
+    });
   }
 
-  window.dashboardReady = start();
+  window.startPage(loadDashboard, { failure: 'Could not load the dashboard' });
 })();

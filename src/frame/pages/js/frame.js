@@ -24,17 +24,26 @@
 // soon as the body exists. The active sidebar link, the top-bar placeholder ("Loading...",
 // "Sorvint School" or "Sorvint") and the document title all follow from the page's file name in the
 // address (students.html, registration.html?edit=5 -> registration.html). A page whose file name is
-// not its sidebar entry may name it on the body: <body data-page="students.html">.
-// Start-up of every framed page:
-//     dbReady.then(injectSchoolHeader).then(loadMyPage);
+// not its sidebar entry may name it on the body: <body data-page="students.html">. A page that
+// stands outside the frame (the school profile) says so on its body: <body data-frame="none">.
+// Start-up of every page, the last line of its script:
+//     startPage(loadMyPage);
+// It waits for the store, fills the top bar (framed pages), runs loadMyPage (which may return a
+// promise), reports a failed start, and then says the page is ready: document.body.dataset.ready
+// becomes '1' and window.pageReady (the promise startPage returns) resolves. Options:
+// { failure: 'Could not load the dashboard' } leads the error toast; { onError(err) } reports a
+// failed start instead of the toast (a message box, a line in a table).
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
+// Repeated page pieces: radioChips(name, root) for option chips, pageDialog(overlay, onClose) for
+// a dialog written in the page's markup.
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
 // downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
 // exported at the end of this file.
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
-// Shared page functions (globals): injectSchoolHeader, showToast(msg, type, ms), showConfirm(msg, fn),
-// formatDate(iso), formatRupee(n) (both synchronous, for drawing tables), populateClassSelect(sel,
-// placeholder), suggestRollNo(classId) and getInstDueDate(idx) (promises), onKey(key, fn),
+// Shared page functions (globals): startPage(load, options), injectSchoolHeader, showToast(msg, type,
+// ms), showConfirm(msg, fn), formatDate(iso), formatRupee(n) (both synchronous, for drawing tables),
+// populateClassSelect(sel, placeholder) (classes in the engine's order of names), suggestRollNo(classId)
+// and getInstDueDate(idx) (promises), onKey(key, fn), radioChips(name, root), pageDialog(overlay, fn),
 // escapeHtml(text), and for engine commands that take the local day or zone: todayLocalDate()
 // ("2025-08-16") and utcOffsetMinutes() (India: 330).
 (function () {
@@ -100,7 +109,7 @@
     'backup-data.html': ['Backup & Restore — Sorvint', 'Sorvint School'],
   };
 
-  window.defineCommands(['suggestRollNo', 'getDashboardSummary']);
+  window.defineCommands(['suggestRollNo', 'getDashboardSummary', 'getAllClassesSorted']);
 
   function el(tag, className, text) {
     const e = document.createElement(tag);
@@ -170,10 +179,14 @@
     return bar;
   }
 
+  function framed() {
+    return !!document.body && document.body.getAttribute('data-frame') !== 'none';
+  }
+
   let frameBuilt = false;
   // Puts the sidebar and the top bar in front of the page's content, once the body exists.
   function buildFrame() {
-    if (frameBuilt || !document.body) return;
+    if (frameBuilt || !framed()) return;
     frameBuilt = true;
     const page = currentPage();
     const known = PAGES[page];
@@ -184,19 +197,6 @@
   }
   if (document.body) buildFrame();
   else document.addEventListener('DOMContentLoaded', buildFrame);
-
-  const ANIMATIONS =
-    '@keyframes slideIn{from{opacity:0;transform:translateX(30px)}to{opacity:1;transform:none}}' +
-    '@keyframes slideOut{to{opacity:0;transform:translateX(30px)}}' +
-    '@keyframes fadeIn{from{opacity:0;transform:translateY(10px)}to{opacity:1;transform:none}}' +
-    '@keyframes popIn{from{opacity:0;transform:scale(0.92)}to{opacity:1;transform:scale(1)}}';
-  (function addAnimations() {
-    if (document.getElementById('sorvint-shared-animations')) return;
-    const style = document.createElement('style');
-    style.id = 'sorvint-shared-animations';
-    style.textContent = ANIMATIONS;
-    document.head.appendChild(style);
-  })();
 
   // Text from records, safe to put inside a markup message.
   function escapeHtml(value) {
@@ -212,7 +212,7 @@
       })
       .then(function (info) {
         buildFrame();
-        if (!info) return;
+        if (!info || !frameBuilt) return;
         if (info.logo) {
           const logo = document.getElementById('topbarLogo');
           logo.src = info.logo;
@@ -223,38 +223,62 @@
       });
   }
 
-  const TOAST_COLOURS = { success: '#1a7a4a', error: '#c0392b', warning: '#d68910' };
+  // The one start-up of every page: the store first, then the top bar of a framed page, then the
+  // page's own loading. A failed top bar leaves its placeholder and the page still loads; any other
+  // failure is reported (options.onError, or an error toast led by options.failure). Either way the
+  // page then says it is ready, one way for every page: document.body.dataset.ready = '1' and the
+  // returned promise, also kept as window.pageReady, resolves. A page that leaves at start (the
+  // dashboard on a first start) returns from load a promise that never settles, and is never ready.
+  function startPage(load, options) {
+    options = options || {};
+    const ready = window.dbReady
+      .then(function () {
+        if (!framed()) return null;
+        return injectSchoolHeader().catch(function (err) {
+          console.error('Top bar:', err);
+        });
+      })
+      .then(function () {
+        return load();
+      })
+      .catch(function (err) {
+        console.error('Page start-up (' + currentPage() + '):', err);
+        if (options.onError) {
+          options.onError(err);
+          return;
+        }
+        const lead = options.failure || 'The page could not be loaded';
+        showToast(escapeHtml(lead + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
+      })
+      .then(function () {
+        document.body.dataset.ready = '1';
+      });
+    window.pageReady = ready;
+    return ready;
+  }
+
   const TOAST_ICONS = { success: '✓', error: '✕', info: 'ℹ', warning: '⚠' };
   let toastStack = null;
 
-  // message is markup: values from records go through escapeHtml first.
+  // message is markup: values from records go through escapeHtml first. The look is shared.css's.
   function showToast(message, type, duration) {
     type = type || 'success';
     duration = duration === undefined || duration === null ? 3000 : duration;
     if (!toastStack || !toastStack.isConnected) {
       toastStack = el('div', 'toast-stack');
       toastStack.id = 'toastStack';
-      toastStack.style.cssText =
-        'position:fixed;bottom:24px;right:24px;z-index:9999;display:flex;flex-direction:column;gap:10px;';
       document.body.appendChild(toastStack);
     }
-    const toast = el('div', 'toast toast-' + type);
+    // Any kind the frame does not know shows as info.
+    const toast = el('div', 'toast toast-' + (TOAST_ICONS[type] ? type : 'info'));
     toast.setAttribute('role', 'status');
-    toast.style.cssText =
-      'background:' +
-      (TOAST_COLOURS[type] || '#1a5276') +
-      ';color:#fff;border-radius:10px;padding:12px 18px;min-width:240px;font-size:13.5px;' +
-      'font-weight:500;box-shadow:0 6px 20px rgba(0,0,0,0.18);display:flex;align-items:center;gap:10px;' +
-      'animation:slideIn 0.25s ease;';
-    const icon = el('span', 'toast-icon', TOAST_ICONS[type] || 'ℹ');
-    icon.style.cssText = 'font-size:16px;flex-shrink:0;';
     const text = el('span', 'toast-message');
     text.innerHTML = message;
-    toast.appendChild(icon);
+    toast.appendChild(el('span', 'toast-icon', TOAST_ICONS[type] || 'ℹ'));
     toast.appendChild(text);
     toastStack.appendChild(toast);
     setTimeout(function () {
-      toast.style.animation = 'slideOut 0.25s ease forwards';
+      toast.classList.add('leaving');
       setTimeout(function () {
         toast.remove();
       }, 250);
@@ -264,29 +288,15 @@
   // message is markup: values from records go through escapeHtml first. No keyboard handling.
   function showConfirm(message, onConfirm) {
     const overlay = el('div', 'confirm-overlay');
-    overlay.style.cssText =
-      'position:fixed;inset:0;background:rgba(0,0,0,0.5);z-index:10000;display:flex;' +
-      'align-items:center;justify-content:center;animation:fadeIn 0.2s ease;';
     const box = el('div', 'confirm-box');
     box.setAttribute('role', 'dialog');
-    box.style.cssText =
-      'background:#fff;width:90%;max-width:380px;padding:32px;border-radius:14px;' +
-      'box-shadow:0 20px 60px rgba(0,0,0,0.3);animation:popIn 0.2s ease;';
     const text = el('div', 'confirm-message');
-    text.style.cssText = 'font-size:15px;line-height:1.6;color:#1a2332;margin-bottom:24px;';
     text.innerHTML = message;
     const buttons = el('div', 'confirm-buttons');
-    buttons.style.cssText = 'display:flex;justify-content:flex-end;gap:12px;';
     const cancel = el('button', 'confirm-cancel', 'Cancel');
     cancel.type = 'button';
-    cancel.style.cssText =
-      'padding:9px 20px;border:1.5px solid #dde3ea;background:transparent;color:#718096;' +
-      'border-radius:10px;font:inherit;font-size:13.5px;font-weight:600;cursor:pointer;';
     const confirm = el('button', 'confirm-delete', 'Delete');
     confirm.type = 'button';
-    confirm.style.cssText =
-      'padding:9px 20px;border:none;background:#c0392b;color:#fff;border-radius:10px;' +
-      'font:inherit;font-size:13.5px;font-weight:700;cursor:pointer;';
     buttons.appendChild(cancel);
     buttons.appendChild(confirm);
     box.appendChild(text);
@@ -304,6 +314,61 @@
       onConfirm();
     });
     document.body.appendChild(overlay);
+  }
+
+  // A dialog written in the page's markup: a .modal-overlay (hidden at first) holding its .modal.
+  // It closes on its ✕ (.btn-close), on any button marked data-dialog-close ("Cancel", "Close"),
+  // and on a click on the dimmed area outside the box, never on a click inside it. onClose, if
+  // given, runs after each close.
+  function pageDialog(overlay, onClose) {
+    function close() {
+      if (overlay.classList.contains('hidden')) return;
+      overlay.classList.add('hidden');
+      if (onClose) onClose();
+    }
+    overlay.addEventListener('click', function (e) {
+      if (e.target === overlay || e.target.closest('.btn-close, [data-dialog-close]')) close();
+    });
+    return {
+      open: function () {
+        overlay.classList.remove('hidden');
+      },
+      close: close,
+    };
+  }
+
+  // Option chips: <label class="radio-btn"><input type="radio" name="…" value="…" />Text</label>.
+  // The chosen chip carries the class "checked", kept here because the older web view has no :has();
+  // it shows the markup's choice from the start. root (default the document) holds the chips; call
+  // mark() again after a form reset, which moves the choice without a change event.
+  function radioChips(name, root) {
+    root = root || document;
+    function inputs() {
+      return root.querySelectorAll('input[type="radio"][name="' + name + '"]');
+    }
+    function mark() {
+      inputs().forEach(function (r) {
+        const chip = r.closest('.radio-btn');
+        if (chip) chip.classList.toggle('checked', r.checked);
+      });
+    }
+    inputs().forEach(function (r) {
+      r.addEventListener('change', mark);
+    });
+    mark();
+    return {
+      value: function () {
+        const chosen = root.querySelector('input[type="radio"][name="' + name + '"]:checked');
+        return chosen ? chosen.value : '';
+      },
+      set: function (value) {
+        inputs().forEach(function (r) {
+          r.checked = r.value === value;
+        });
+        mark();
+      },
+      mark: mark,
+    };
   }
 
   const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
@@ -395,18 +460,16 @@
     return -new Date().getTimezoneOffset();
   }
 
+  // The classes come in the engine's one order of names; the page never sorts them.
   function populateClassSelect(selectEl, placeholder) {
     placeholder = placeholder || 'Select Class';
-    return window.getAllClasses().then(function (classes) {
-      classes = (classes || []).slice().sort(function (a, b) {
-        return String(a.name || '').localeCompare(String(b.name || ''));
-      });
-      selectEl.innerHTML = '';
+    return window.getAllClassesSorted().then(function (classes) {
+      selectEl.textContent = '';
       const first = document.createElement('option');
       first.value = '';
       first.textContent = '— ' + placeholder + ' —';
       selectEl.appendChild(first);
-      classes.forEach(function (c) {
+      (classes || []).forEach(function (c) {
         const o = document.createElement('option');
         o.value = c.id;
         o.textContent = c.name;
@@ -452,7 +515,10 @@
   window.makeElement = el;
   window.downloadBlob = downloadBlob;
   window.escapeHtml = escapeHtml;
+  window.startPage = startPage;
   window.injectSchoolHeader = injectSchoolHeader;
+  window.radioChips = radioChips;
+  window.pageDialog = pageDialog;
   window.showToast = showToast;
   window.showConfirm = showConfirm;
   window.formatDate = formatDate;

@@ -1,4 +1,5 @@
-// The school profile page: stands outside the frame and reports through its own message box.
+// The school profile page: stands outside the frame (no sidebar, no top bar) and reports through
+// its own message box.
 (function () {
   'use strict';
 
@@ -175,8 +176,9 @@
   window.saveSetup = saveSetup;
   window.showMsg = showMsg;
 
-  window.setupReady = window.dbReady.then(loadExisting).catch(function (err) {
-    console.error('School setup load error:', err);
-    showMsg('Error: ' + err.message, 'error');
+  window.startPage(loadExisting, {
+    onError: function (err) {
+      showMsg('Error: ' + err.message, 'error');
+    },
   });
 })();

@@ -471,10 +471,5 @@
   $('restoreBtn').addEventListener('click', startRestore);
   $('resetBtn').addEventListener('click', resetAllData);
 
-  dbReady
-    .then(injectSchoolHeader)
-    .catch(function (err) {
-      console.error('Backup page:', err);
-    })
-    .then(loadSummary);
+  startPage(loadSummary);
 })();

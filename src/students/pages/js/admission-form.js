@@ -17,7 +17,7 @@
   let chosenColour = '#ffffff';
   let busy = false;
 
-  const modal = document.getElementById('admissionModal');
+  const dialog = pageDialog(document.getElementById('admissionModal'));
   const swatchRow = document.getElementById('swatches');
 
   const el = window.makeElement;
@@ -43,11 +43,11 @@
 
   function openAdmissionFormModal() {
     drawSwatches();
-    modal.classList.remove('hidden');
+    dialog.open();
   }
 
   function closeAdmissionModal() {
-    modal.classList.add('hidden');
+    dialog.close();
   }
 
   function field(label, width) {
@@ -276,12 +276,7 @@
   }
 
   document.getElementById('admissionFormBtn').addEventListener('click', openAdmissionFormModal);
-  document.getElementById('admissionClose').addEventListener('click', closeAdmissionModal);
-  document.getElementById('admissionCancel').addEventListener('click', closeAdmissionModal);
   document.getElementById('admissionDownload').addEventListener('click', downloadAdmissionPDF);
-  modal.addEventListener('click', function (e) {
-    if (e.target === modal) closeAdmissionModal();
-  });
 
   Object.assign(window, {
     openAdmissionFormModal: openAdmissionFormModal,

@@ -65,32 +65,15 @@
     return document.getElementById(name);
   }
 
-  function checkedValue(name) {
-    const c = form.querySelector('input[name="' + name + '"]:checked');
-    return c ? c.value : '';
-  }
-
-  function setRadio(name, value) {
-    form.querySelectorAll('input[name="' + name + '"]').forEach(function (r) {
-      r.checked = r.value === value;
-    });
-    markRadios();
-  }
-
-  // The chosen option button looks chosen (no :has() in the older web view).
-  function markRadios() {
-    form.querySelectorAll('.radio-btn').forEach(function (label) {
-      const input = label.querySelector('input');
-      label.classList.toggle('checked', !!(input && input.checked));
-    });
-  }
+  const gender = radioChips('gender', form);
+  const special = radioChips('specialAttention', form);
 
   function updateProgress() {
     let done = 0;
     PROGRESS_FIELDS.forEach(function (f) {
       if (control(f).value.trim() !== '') done++;
     });
-    if (checkedValue('gender')) done++;
+    if (gender.value()) done++;
     const pct = Math.round((done / 9) * 100);
     document.getElementById('progressBar').style.width = pct + '%';
     document.getElementById('progressValue').textContent = pct + '%';
@@ -230,7 +213,8 @@
     showPhoto('', 'Click to upload');
     setEditMode(null);
     toggleSpecial(false);
-    markRadios();
+    gender.mark(); // the reset moved the choices without telling the chips
+    special.mark();
     control('admissionDate').value = todayLocalDate();
     updateProgress();
   }
@@ -265,8 +249,8 @@
       ['fatherEdu', 'motherEdu'].forEach(function (f) {
         if (s[f]) control(f).value = String(s[f]);
       });
-      setRadio('gender', s.gender || '');
-      setRadio('specialAttention', s.specialAttention === 'Yes' ? 'Yes' : 'No');
+      gender.set(s.gender || '');
+      special.set(s.specialAttention === 'Yes' ? 'Yes' : 'No');
       toggleSpecial(s.specialAttention === 'Yes');
       const photo = photoAddressOf(s);
       photoValue = photo.value;
@@ -302,8 +286,8 @@
     data.dob = control('dob').value;
     data.admissionDate = control('admissionDate').value;
     data.classId = data.classId === '' ? '' : Number(data.classId);
-    data.gender = checkedValue('gender');
-    data.specialAttention = checkedValue('specialAttention') || 'No';
+    data.gender = gender.value();
+    data.specialAttention = special.value() || 'No';
     data.photo = photoValue;
     if (editId !== null) data.id = editId;
     return data;
@@ -317,7 +301,7 @@
       if (c.value.trim() === '' && c.value !== '') c.value = '';
     });
     if (!form.reportValidity()) return Promise.resolve();
-    if (!checkedValue('gender')) {
+    if (!gender.value()) {
       showToast('Please select gender', 'error');
       return Promise.resolve();
     }
@@ -359,7 +343,6 @@
       toggleSpecial(r.value === 'Yes' && r.checked);
     });
   });
-  form.addEventListener('change', markRadios);
   form.addEventListener('input', updateProgress);
   form.addEventListener('change', updateProgress);
   form.addEventListener('submit', save);
@@ -375,26 +358,19 @@
     resetForm: resetForm,
   });
 
-  dbReady
-    .then(injectSchoolHeader)
-    .then(function () {
-      return Promise.all([
-        populateClassSelect(control('classId'), 'Select Class'),
-        studentFormRules().then(applyRules),
-      ]);
-    })
-    .then(function () {
-      control('admissionDate').value = todayLocalDate();
-      const id = editIdFromAddress();
-      return id === null ? null : loadForEdit(id);
-    })
-    .catch(function (err) {
-      console.error('Registration page:', err);
-      showToast('Error: ' + escapeHtml(err.message), 'error', 6000);
-    })
-    .then(function () {
-      markRadios();
-      updateProgress();
-      document.body.dataset.ready = '1';
-    });
+  // A student that cannot be opened leaves the form open for a new registration.
+  function loadRegistration() {
+    return Promise.all([
+      populateClassSelect(control('classId'), 'Select Class'),
+      studentFormRules().then(applyRules),
+    ])
+      .then(function () {
+        control('admissionDate').value = todayLocalDate();
+        const id = editIdFromAddress();
+        return id === null ? null : loadForEdit(id);
+      })
+      .finally(updateProgress);
+  }
+
+  startPage(loadRegistration, { failure: 'Error' });
 })();

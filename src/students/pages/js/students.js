@@ -20,6 +20,10 @@
   const searchBox = document.getElementById('searchBox');
 
   const el = window.makeElement;
+  // The particulars: close on the ✕, on "Close", and on the dimmed area (not inside the dialog).
+  const detail = pageDialog(document.getElementById('detailModal'), function () {
+    detailId = null;
+  });
 
   function textOf(v) {
     return v === undefined || v === null ? '' : String(v);
@@ -288,15 +292,11 @@
         ]),
       );
     document.getElementById('detailBody').scrollTop = 0;
-    document.getElementById('detailModal').classList.remove('hidden');
+    detail.open();
   }
 
-  // Closes on the ✕, on "Close", and on a click on the dimmed area (not inside the dialog).
-  function closeDetail(e) {
-    if (e && e.type === 'click' && e.currentTarget.id === 'detailModal' && e.target !== e.currentTarget)
-      return;
-    document.getElementById('detailModal').classList.add('hidden');
-    detailId = null;
+  function closeDetail() {
+    detail.close();
   }
 
   function editStudent(id) {
@@ -366,9 +366,6 @@
   genderFilter.addEventListener('change', applyFilters);
   searchBox.addEventListener('input', applyFilters);
   document.getElementById('exportBtn').addEventListener('click', exportCSV);
-  document.getElementById('detailModal').addEventListener('click', closeDetail);
-  document.getElementById('detailClose').addEventListener('click', closeDetail);
-  document.getElementById('detailCloseBtn').addEventListener('click', closeDetail);
   document.getElementById('detailEdit').addEventListener('click', editFromDetail);
 
   function loadRegister() {
@@ -382,8 +379,17 @@
       });
       students = register.students;
       applyFilters();
-      document.body.dataset.ready = '1';
     });
+  }
+
+  // The table says so too: an empty table would read as a school without students.
+  function reportLoadFailure(err) {
+    const tr = el('tr');
+    const td = el('td', 'load-error', 'The students could not be read: ' + err.message);
+    td.colSpan = 7;
+    tr.appendChild(td);
+    body.replaceChildren(tr);
+    showToast('The students could not be read: ' + escapeHtml(err.message), 'error');
   }
 
   Object.assign(window, {
@@ -399,16 +405,5 @@
     photoSrc: photoSrc,
   });
 
-  dbReady
-    .then(injectSchoolHeader)
-    .then(loadRegister)
-    .catch(function (err) {
-      console.error('Student register:', err);
-      const tr = el('tr');
-      const td = el('td', 'load-error', 'The students could not be read: ' + err.message);
-      td.colSpan = 7;
-      tr.appendChild(td);
-      body.replaceChildren(tr);
-      showToast('The students could not be read: ' + escapeHtml(err.message), 'error');
-    });
+  startPage(loadRegister, { onError: reportLoadFailure });
 })();
