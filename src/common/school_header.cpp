@@ -1,0 +1,22 @@
+#include "school_header.h"
+
+#include "document_text.h"
+
+namespace sorvint {
+
+nlohmann::ordered_json schoolHeaderView(const nlohmann::ordered_json& school) {
+    std::string name = trimmed(fieldText(school, "name"));
+    if (name.empty())
+        name = "School Name";
+    std::string logo = fieldText(school, "logo");
+    if (!isDocumentImage(logo))
+        logo.clear();
+    return {{"name", name},
+            {"nameUpper", upperCased(name)},
+            {"address", fieldText(school, "address")},
+            {"contact", fieldText(school, "contact1")},
+            {"logo", logo},
+            {"hasLogo", !logo.empty()}};
+}
+
+} // namespace sorvint
