@@ -11,10 +11,12 @@ nlohmann::ordered_json schoolHeaderView(const nlohmann::ordered_json& school) {
     std::string logo = fieldText(school, "logo");
     if (!isDocumentImage(logo))
         logo.clear();
+    const std::string contact = fieldText(school, "contact1");
     return {{"name", name},
             {"nameUpper", upperCased(name)},
             {"address", fieldText(school, "address")},
-            {"contact", fieldText(school, "contact1")},
+            {"contact", contact},
+            {"hasContact", !contact.empty()},
             {"logo", logo},
             {"hasLogo", !logo.empty()}};
 }

@@ -10,6 +10,7 @@ namespace sorvint {
 //   nameUpper   the same in capitals, as the heading prints it
 //   address     the address as written (its line breaks kept)
 //   contact     the first contact number
+//   hasContact  whether there is one (an empty text would still open a Mustache section)
 //   logo        the logo when it is an image the document may show, else empty
 //   hasLogo     whether there is one
 nlohmann::ordered_json schoolHeaderView(const nlohmann::ordered_json& school);

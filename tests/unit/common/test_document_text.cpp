@@ -40,13 +40,13 @@ TEST(DocumentText, CapitalsBlanksAndColours) {
 
 TEST(SchoolHeader, FromTheProfileRecord) {
     EXPECT_EQ(schoolHeaderView(nullptr), Json::parse(R"({"name":"School Name","nameUpper":"SCHOOL NAME",
-        "address":"","contact":"","logo":"","hasLogo":false})"));
+        "address":"","contact":"","hasContact":false,"logo":"","hasLogo":false})"));
     const Json school = {{"name", "  Vidya Niketan\t"},
                          {"address", " Kota\nRajasthan"},
                          {"contact1", 9876543210LL},
                          {"logo", "https://example.in/logo.png"}};
     EXPECT_EQ(schoolHeaderView(school), Json::parse(R"({"name":"Vidya Niketan","nameUpper":"VIDYA NIKETAN",
-        "address":" Kota\nRajasthan","contact":"9876543210","logo":"","hasLogo":false})"));
+        "address":" Kota\nRajasthan","contact":"9876543210","hasContact":true,"logo":"","hasLogo":false})"));
     EXPECT_EQ(schoolHeaderView({{"name", " "}, {"logo", "photo/3?v=ab"}})["logo"], "photo/3?v=ab");
     EXPECT_EQ(schoolHeaderView({{"name", " "}})["name"], "School Name");
 }
