@@ -1,4 +1,6 @@
 #include "../api/dispatcher.h"
+#include "../store/accessors.h"
+#include "admission_form.h"
 #include "student_csv.h"
 #include "student_record.h"
 #include "student_register.h"
@@ -30,6 +32,15 @@ void registerStudentsCommands(Dispatcher& d) {
         return Json{{"fileName", studentRegisterCsvName(e.now())},
                     {"text", studentRegisterCsv(e.store(), offset)}};
     });
+    // The blank admission form on the chosen background (white when none is named), headed with the
+    // school profile as it stands now.
+    d.add("getAdmissionFormDocument", [](Engine& e, const Args& a) {
+        const std::string background = a.has(0) ? a.text(0, "background") : "#ffffff";
+        const PrintedDocument doc = admissionFormDocument(loadSchoolInfo(e.store()), background);
+        return Json{{"html", doc.html}, {"fileName", doc.fileName}};
+    });
+    d.add("admissionFileName",
+          [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
 }
 
 } // namespace sorvint

@@ -456,8 +456,8 @@ test.describe('the blank admission form', () => {
       const render = window.html2canvas;
       window.html2canvas = function (el, opts) {
         window.renderedForm = {
-          school: el.querySelector('.af-school').textContent,
-          bold: el.querySelectorAll('.af-title b').length,
+          school: el.querySelector('.school-name').textContent,
+          bold: el.querySelectorAll('.school-title b').length,
           width: el.getBoundingClientRect().width,
           background: opts.backgroundColor,
         };
@@ -484,7 +484,7 @@ test.describe('the blank admission form', () => {
       'AdmissionForm_Green_Valley_School.pdf',
     );
     await expect(toast(page, '✅ PDF has been downloaded!')).toBeVisible();
-    await expect(page.locator('.af-holder')).toHaveCount(0);
+    await expect(page.locator('.document-holder')).toHaveCount(0);
     expect(await page.evaluate(() => window.renderedForm)).toEqual({
       school: 'GREEN  VALLEY <B>SCHOOL</B>',
       bold: 0,
@@ -505,6 +505,55 @@ test.describe('the blank admission form', () => {
       near(facts.pixel(Math.round(facts.width * 0.06), Math.round(facts.height * 0.5)), [237, 247, 237]),
     ).toBe(true);
     fs.copyFileSync(path.join(dir, 'page.ppm'), path.join(os.tmpdir(), 'sorvint-admission-form.ppm'));
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('is drawn from the engine document, record text staying text', async ({ page }) => {
+    const name = '<b>x</b> & "y"';
+    await srv.invoke('saveSchoolInfo', { name, address: '<i>Kota</i>' });
+    const doc = await srv.invoke('getAdmissionFormDocument', '#fff9e6');
+    expect(doc.fileName).toBe('AdmissionForm_<b>x</b>_&_"y".pdf');
+    expect(doc.html).toContain('&lt;B&gt;X&lt;/B&gt; &amp; &quot;Y&quot;');
+    await openForm(page);
+    await page.evaluate(() => {
+      const render = window.html2canvas;
+      window.drawn = [];
+      window.html2canvas = function (el, opts) {
+        window.drawn.push({
+          ownDocument: el.ownerDocument !== document,
+          title: el.ownerDocument.title,
+          school: el.querySelector('.school-name').textContent,
+          address: el.querySelector('.school-address').textContent,
+          markup: el.querySelectorAll('.school-title b, .school-title i').length,
+        });
+        return render(el, opts);
+      };
+    });
+    await page.click('#admissionFormBtn');
+    await page.locator('.swatch', { hasText: 'Cream' }).click();
+    const download = page.waitForEvent('download');
+    await page.click('#admissionDownload');
+    const file = await download;
+    expect(file.suggestedFilename()).toBe('AdmissionForm__b_x__b__&__y_.pdf');
+    expect(await page.evaluate(() => window.drawn)).toEqual([
+      {
+        ownDocument: true,
+        title: 'Student Admission Form - ' + name,
+        school: '<B>X</B> & "Y"',
+        address: '<i>Kota</i>',
+        markup: 0,
+      },
+    ]);
+    await expect(page.locator('.document-holder')).toHaveCount(0);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-admission-'));
+    const pdf = path.join(dir, 'form.pdf');
+    await file.saveAs(pdf);
+    const facts = pdfFacts(pdf);
+    expect(facts.info).toMatch(/Pages:\s+1\n/);
+    expect(facts.info).toMatch(/Page size:\s+595\.\d+ x 841\.\d+ pts \(A4\)/);
+    expect(
+      near(facts.pixel(Math.round(facts.width * 0.06), Math.round(facts.height * 0.5)), [255, 249, 230]),
+    ).toBe(true);
     fs.rmSync(dir, { recursive: true, force: true });
   });
 

@@ -46,3 +46,20 @@ TEST_F(StudentsCommandsTest, SaveRegistrationAndCsvExportThroughTheDoor) {
         csv["text"].get<std::string>().ends_with("\n\"1\",\"Asha\",\"Class 1\",\"\",\"Female\",\"02 Jan "
                                                  "2018\",\"9999999999\",\"\",\"F\",\"M\",\"Kota\",\"—\""));
 }
+
+TEST_F(StudentsCommandsTest, AdmissionFormRefusesABackgroundThatIsNoColourAndNamesItsFile) {
+    for (const char* bad : {"red", "#fff;background-image:url(x)", "\"><script>"})
+        EXPECT_THROW(door.invoke("getAdmissionFormDocument", Json::array({bad})), RefusedError) << bad;
+    EXPECT_THROW(door.invoke("getAdmissionFormDocument", Json::array({7})), RefusedError);
+    const std::pair<const char*, const char*> names[] = {
+        {"Green Valley \t School", "AdmissionForm_Green_Valley_School.pdf"},
+        {"Green  Valley <b>School</b>", "AdmissionForm_Green_Valley_<b>School</b>.pdf"},
+        {"School Name", "AdmissionForm_School_Name.pdf"},
+    };
+    for (const auto& [school, file] : names)
+        EXPECT_EQ(door.invoke("admissionFileName", Json::array({school})), file) << school;
+    // Without a profile the form is headed and named "School Name".
+    Json doc = door.invoke("getAdmissionFormDocument", Json::array());
+    EXPECT_EQ(doc["fileName"], "AdmissionForm_School_Name.pdf");
+    EXPECT_NE(doc["html"].get<std::string>().find(">SCHOOL NAME<"), std::string::npos);
+}

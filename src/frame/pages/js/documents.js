@@ -1,0 +1,158 @@
+// Printed documents on the page side. The engine answers each document command with
+// { html, fileName }: a whole HTML document whose printable sheets are its elements of class
+// "sheet". This module turns such a document into a PDF, or hands it to the print window.
+//
+//   saveDocumentPdf(doc, layout, onProgress)  renders and downloads doc.fileName; a promise
+//   documentPdf(doc, layout, onProgress)      the same, resolving to the jsPDF document unsaved
+//   printDocument(doc)                        opens doc.html in the print window (needs print.js)
+//
+// layout (every member optional):
+//   pageSize    [width, height] of the PDF page in mm, as it stands on the page (A4 portrait:
+//               [210, 297]; landscape: [297, 210])
+//   margin      mm of blank paper round the page's edge (10)
+//   columns     sheets side by side on one page (1)
+//   rows        rows of sheets on one page (1)
+//   gap         mm between neighbouring sheets (0)
+//   background  the colour behind a sheet where it draws none ('#ffffff')
+//   scale       canvas pixels per CSS pixel (2)
+// Each sheet is scaled to fit its cell, keeping its shape, centred across the cell and set at its
+// top. onProgress(done, total) is called after each sheet is placed ("3 / 40").
+//
+// Needs vendor/html2canvas.min.js and vendor/jspdf.umd.min.js on the page. Sheets are drawn one at
+// a time and each canvas is let go once its image is on the page, so a long run of identity cards
+// never holds more than one.
+(function () {
+  'use strict';
+
+  const DEFAULTS = {
+    pageSize: [210, 297],
+    margin: 10,
+    columns: 1,
+    rows: 1,
+    gap: 0,
+    background: '#ffffff',
+    scale: 2,
+  };
+
+  // The document laid out off-screen in a frame of its own, so its styles never meet the page's.
+  // Scripts stay off inside it; the page may still reach in for html2canvas.
+  function mountDocument(html) {
+    const frame = document.createElement('iframe');
+    frame.className = 'document-holder';
+    frame.setAttribute('sandbox', 'allow-same-origin');
+    frame.setAttribute('aria-hidden', 'true');
+    frame.tabIndex = -1;
+    frame.style.cssText =
+      'position:fixed;left:-10000px;top:0;width:1200px;height:1600px;border:0;z-index:-1;';
+    const loaded = new Promise(function (resolve) {
+      frame.addEventListener('load', resolve, { once: true });
+    });
+    frame.srcdoc = html;
+    document.body.appendChild(frame);
+    return loaded
+      .then(function () {
+        const inner = frame.contentDocument;
+        const images = Array.prototype.slice.call(inner.images);
+        return Promise.all(
+          images.map(function (img) {
+            return img.decode ? img.decode().catch(function () {}) : null;
+          }),
+        ).then(function () {
+          return inner.fonts ? inner.fonts.ready : null;
+        });
+      })
+      .then(function () {
+        return frame;
+      });
+  }
+
+  function placement(layout, index) {
+    const perPage = layout.columns * layout.rows;
+    const cell = index % perPage;
+    const width = layout.pageSize[0];
+    const height = layout.pageSize[1];
+    const cellWidth = (width - 2 * layout.margin - (layout.columns - 1) * layout.gap) / layout.columns;
+    const cellHeight = (height - 2 * layout.margin - (layout.rows - 1) * layout.gap) / layout.rows;
+    return {
+      newPage: index > 0 && cell === 0,
+      x: layout.margin + (cell % layout.columns) * (cellWidth + layout.gap),
+      y: layout.margin + Math.floor(cell / layout.columns) * (cellHeight + layout.gap),
+      width: cellWidth,
+      height: cellHeight,
+    };
+  }
+
+  function documentPdf(doc, layout, onProgress) {
+    const lay = Object.assign({}, DEFAULTS, layout || {});
+    const width = lay.pageSize[0];
+    const height = lay.pageSize[1];
+    // jsPDF puts a landscape page's longer side across only when told so.
+    const pdf = new window.jspdf.jsPDF({
+      orientation: width > height ? 'landscape' : 'portrait',
+      unit: 'mm',
+      format: [width, height],
+    });
+    let frame = null;
+    return mountDocument(doc.html)
+      .then(function (mounted) {
+        frame = mounted;
+        const sheets = Array.prototype.slice.call(frame.contentDocument.querySelectorAll('.sheet'));
+        if (!sheets.length) throw new Error('The document has no sheet to print');
+        let done = Promise.resolve();
+        sheets.forEach(function (sheet, i) {
+          done = done.then(function () {
+            return window
+              .html2canvas(sheet, {
+                scale: lay.scale,
+                backgroundColor: lay.background,
+                logging: false,
+                useCORS: false,
+              })
+              .then(function (canvas) {
+                const cell = placement(lay, i);
+                const fit = Math.min(cell.width / canvas.width, cell.height / canvas.height);
+                const w = canvas.width * fit;
+                const h = canvas.height * fit;
+                if (cell.newPage) pdf.addPage([width, height], width > height ? 'landscape' : 'portrait');
+                pdf.addImage(
+                  canvas.toDataURL('image/jpeg', 0.92),
+                  'JPEG',
+                  cell.x + (cell.width - w) / 2,
+                  cell.y,
+                  w,
+                  h,
+                );
+                canvas.width = 0;
+                canvas.height = 0;
+                if (onProgress) onProgress(i + 1, sheets.length);
+              });
+          });
+        });
+        return done;
+      })
+      .then(
+        function () {
+          frame.remove();
+          return pdf;
+        },
+        function (err) {
+          if (frame) frame.remove();
+          throw err;
+        },
+      );
+  }
+
+  function saveDocumentPdf(doc, layout, onProgress) {
+    return documentPdf(doc, layout, onProgress).then(function (pdf) {
+      window.downloadBlob(pdf.output('blob'), doc.fileName);
+    });
+  }
+
+  function printDocument(doc) {
+    return window.openPrintHtml(doc.html);
+  }
+
+  window.documentPdf = documentPdf;
+  window.saveDocumentPdf = saveDocumentPdf;
+  window.printDocument = printDocument;
+})();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "../store/json.h"
+
+#include <string>
+#include <string_view>
+
+namespace sorvint {
+
+// The blank admission form: one A4 sheet headed with the school's particulars, on the background
+// colour the office chose ("#rgb" or "#rrggbb"; anything else is refused).
+struct PrintedDocument {
+    std::string html;
+    std::string fileName;
+};
+
+// What the template is filled from: the school header and the form's fields with their widths.
+Json admissionFormView(const Json& school, std::string_view background);
+
+// The whole document from the school profile record (null when there is none).
+PrintedDocument admissionFormDocument(const Json& school, std::string_view background);
+
+// "AdmissionForm_<school name, each run of blanks one underscore>.pdf".
+std::string admissionFileName(std::string_view schoolName);
+
+} // namespace sorvint
