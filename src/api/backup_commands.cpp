@@ -1,8 +1,8 @@
-#include "dispatcher.h"
+#include "../common/iso_moment.h"
 #include "../store/backup_file.h"
 #include "../store/backup_jobs.h"
-#include "../common/iso_moment.h"
 #include "../store/restore.h"
+#include "dispatcher.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 
 #include "../common/document_renderer.h"
 #include "../common/document_text.h"
+#include "../common/errors.h"
 #include "../common/school_header.h"
-#include "../store/errors.h"
 
 #include <initializer_list>
 #include <utility>

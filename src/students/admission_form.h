@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../store/json.h"
+#include "../common/json.h"
 
 #include <string>
 #include <string_view>
