@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../store/record_store.h"
 #include "../common/calendar.h"
+#include "../store/record_store.h"
 
 namespace sorvint {
 
