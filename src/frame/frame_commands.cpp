@@ -1,5 +1,6 @@
 #include "../api/dispatcher.h"
 #include "../common/calendar.h"
+#include "../common/exams.h"
 #include "dashboard.h"
 #include "roll_number.h"
 #include "school_setup.h"
@@ -39,6 +40,14 @@ void registerFrameCommands(Dispatcher& d) {
         if (offset < -24 * 60 || offset > 24 * 60)
             a.refuse("utcOffsetMinutes must lie within a day");
         return dashboardSummary(e.store(), today, static_cast<int>(offset));
+    });
+    // The five examinations in their order, with the subject field of each one's maximum.
+    d.add("getExaminations", [](Engine&, const Args&) {
+        Json list = Json::array();
+        for (const auto& e : kExaminations)
+            list.push_back(
+                {{"key", e.key}, {"label", e.label}, {"maxField", e.maxField}, {"defaultMax", e.defaultMax}});
+        return list;
     });
     d.add("saveSchoolSetup", [](Engine& e, const Args& a) {
         return Json(saveSchoolSetup(e.store(), a.object(0, "data"), e.now()));

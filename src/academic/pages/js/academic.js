@@ -12,15 +12,11 @@
     'getAllSubjectsSorted',
     'getAllOASubjectsSorted',
     'getSubjectCountsByClass',
+    'getExaminations',
   ]);
 
-  const EXAMS = [
-    ['FA1', 'mm_fa1', 10],
-    ['FA2', 'mm_fa2', 10],
-    ['SA1', 'mm_sa1', 70],
-    ['FA3', 'mm_fa3', 10],
-    ['SA2', 'mm_sa2', 100],
-  ];
+  // The five examinations as the engine names them: [label, maximum field, default maximum].
+  let EXAMS = [];
 
   let allClasses = [];
   let allSubjects = [];
@@ -613,6 +609,9 @@
   populateOAClassDropdowns();
   startPage(
     async function () {
+      EXAMS = (await getExaminations()).map(function (e) {
+        return [e.label, e.maxField, e.defaultMax];
+      });
       await refreshClasses();
       await refreshSubjects();
       await refreshOASubjects();
