@@ -53,11 +53,23 @@ void getMarksByClass(benchmark::State& s) {
 void getDashboardSummary(benchmark::State& s) {
     run(s, R"({"command":"getDashboardSummary","args":["2026-01-20",330]})");
 }
+// The payment totals are kept between reads; the first summary after a payment sums them again.
+void getDashboardSummaryAfterAPayment(benchmark::State& state) {
+    Json payment = *door->engine().store().get("feePayments", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        door->engine().store().put("feePayments", payment);
+        state.ResumeTiming();
+        auto answer = door->invokeWire(R"({"command":"getDashboardSummary","args":["2026-01-20",330]})");
+        benchmark::DoNotOptimize(answer);
+    }
+}
 BENCHMARK(getAllStudents)->Unit(benchmark::kMillisecond);
 BENCHMARK(getAllStudentsAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(getStudentsByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getDashboardSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(getDashboardSummaryAfterAPayment)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -38,14 +38,17 @@ std::string textOf(const Json& v) {
 } // namespace
 
 Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffsetMinutes) {
-    const Json students = store.getAll("students");
+    const auto listed = store.listedStudents();
+    const Json& students = *listed;
     const Json classes = store.getAll("classes");
-    const Json payments = store.getAll("feePayments");
     const Json fees = store.getAll("fees");
 
     // Payments are summed per student in one pass; each student then finds its class's structure
     // (the first in key order) in a map.
-    const PaymentTotals paid(payments);
+    const auto paidPtr = store.kept<PaymentTotals>("feePayments", "paymentTotals", [&] {
+        return PaymentTotals(store.getAllFields("feePayments", {"studentId", "amount"}));
+    });
+    const PaymentTotals& paid = *paidPtr;
     std::map<Json, const Json*> feeOfClass;
     for (const auto& f : fees)
         if (Json classId = field(f, "classId"); !classId.is_null())

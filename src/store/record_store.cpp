@@ -65,26 +65,31 @@ void RecordStore::exec(const std::string& sql) {
     }
 }
 
-Json RecordStore::studentList() {
-    const auto& def = requireStore("students");
-    // Inside a transaction the rows may yet be rolled back, count and all: read them afresh.
+std::shared_ptr<const void>
+RecordStore::keptValue(std::string_view store, const std::string& name,
+                       const std::function<std::shared_ptr<const void>()>& build) {
+    // Inside a transaction the rows may yet be rolled back, count and all: compute afresh.
     if (!sqlite3_get_autocommit(db_))
-        return listRecords(def, "", [](void*) {});
+        return build();
     // One read transaction, so that the count and the rows are of the same moment.
     exec("BEGIN");
     try {
         std::int64_t changes = -1;
         {
-            Statement q(db_, "SELECT changes FROM sorvint_change_count WHERE store = 'students'");
+            Statement q(db_, "SELECT changes FROM sorvint_change_count WHERE store = ?1");
+            q.bind(1, store);
             if (q.step())
                 changes = q.integer(0);
         }
-        if (changes < 0 || changes != studentListChanges_) {
-            studentListChanges_ = -1;
-            studentList_ = listRecords(def, "", [](void*) {});
-            studentListChanges_ = changes;
+        auto& entry = kept_[std::string(store) + "/" + name];
+        if (changes < 0 || changes != entry.changes || !entry.value) {
+            entry.changes = -1;
+            entry.value = build();
+            entry.changes = changes;
         }
+        auto value = entry.value;
         exec("COMMIT");
+        return value;
     } catch (...) {
         try {
             exec("ROLLBACK");
@@ -93,7 +98,11 @@ Json RecordStore::studentList() {
         }
         throw;
     }
-    return studentList_;
+}
+
+std::shared_ptr<const Json> RecordStore::listedStudents() {
+    return kept<Json>("students", "list",
+                      [&] { return listRecords(requireStore("students"), "", [](void*) {}); });
 }
 
 const StoreDef& RecordStore::requireStore(std::string_view store) const {
@@ -210,8 +219,29 @@ Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
 Json RecordStore::getAll(std::string_view store) {
     const auto& def = requireStore(store);
     if (def.name == "students")
-        return studentList();
+        return *listedStudents();
     return listRecords(def, "", [](void*) {});
+}
+
+Json RecordStore::getAllFields(std::string_view store, const std::vector<std::string>& fields) {
+    const auto& def = requireStore(store);
+    // SQLite picks the fields out of the stored text; only those small values are parsed here.
+    std::string sql = "SELECT id";
+    for (size_t i = 0; i < fields.size(); ++i)
+        sql += ", data -> ?" + std::to_string(i + 1);
+    Statement q(db_, sql + " FROM " + sqlName(def.name) + " ORDER BY id");
+    for (size_t i = 0; i < fields.size(); ++i)
+        q.bind(static_cast<int>(i + 1), std::string_view("$.\"" + fields[i] + "\""));
+    Json out = Json::array();
+    while (q.step()) {
+        Json record = Json::object();
+        record["id"] = q.integer(0);
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (!q.isNull(static_cast<int>(i + 1)))
+                record[fields[i]] = parseRecord(q.text(static_cast<int>(i + 1)));
+        out.push_back(std::move(record));
+    }
+    return out;
 }
 
 Json RecordStore::getByIndex(std::string_view store, std::string_view index, const Json& value) {

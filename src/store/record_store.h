@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -35,6 +38,9 @@ class RecordStore {
     void remove(std::string_view store, std::int64_t id);
     Json getAll(std::string_view store);
     Json getByIndex(std::string_view store, std::string_view index, const Json& value);
+    // Every record of a store in key order with only `id` and the named top-level fields (those it
+    // has): for rules that read a few fields of many records. Field names come from code.
+    Json getAllFields(std::string_view store, const std::vector<std::string>& fields);
     void clear(std::string_view store);
     std::int64_t count(std::string_view store);
     std::int64_t nextId(std::string_view store);
@@ -49,6 +55,19 @@ class RecordStore {
 
     // The stored photo text of a student, or nothing.
     std::optional<std::string> studentPhoto(std::int64_t id);
+
+    // A value computed from one store's records, kept until that store changes (from this connection
+    // or any other) for the stores that count their changes: students and fee payments. Never kept
+    // inside a transaction, so a rollback cannot leave a wrong value behind.
+    template <typename T, typename Build>
+    std::shared_ptr<const T> kept(std::string_view store, const std::string& name, Build&& build) {
+        return std::static_pointer_cast<const T>(keptValue(store, name, [&]() -> std::shared_ptr<const void> {
+            return std::make_shared<const T>(build());
+        }));
+    }
+
+    // Every student as lists carry them (photo addresses, never images), in key order; kept.
+    std::shared_ptr<const Json> listedStudents();
 
     // Runs fn inside one transaction (a savepoint when nested): all of it lands, or none of it.
     template <typename F> decltype(auto) transaction(F&& fn) {
@@ -82,15 +101,19 @@ class RecordStore {
 
   private:
     const StoreDef& requireStore(std::string_view store) const;
-    Json studentList();
+    std::shared_ptr<const void> keptValue(std::string_view store, const std::string& name,
+                                          const std::function<std::shared_ptr<const void>()>& build);
     std::int64_t write(const StoreDef& def, Json record, bool mustBeNew);
     Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);
 
     sqlite3* db_ = nullptr;
     int savepointDepth_ = 0;
-    // The list of all students as lists carry it, and the change count of the table it was read at.
-    Json studentList_;
-    std::int64_t studentListChanges_ = -1;
+    // Values kept between reads, with the change count of their store they were computed at.
+    struct Kept {
+        std::int64_t changes = -1;
+        std::shared_ptr<const void> value;
+    };
+    std::map<std::string, Kept> kept_;
 };
 
 } // namespace sorvint

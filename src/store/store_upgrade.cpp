@@ -29,6 +29,9 @@ bool exists(sqlite3* db, const char* type, const std::string& name) {
     return q.step();
 }
 
+// The stores whose changes are counted (names from code, never from a request).
+const char* const kCountedStores[] = {"students", "feePayments"};
+
 struct UpgradeStep {
     const char* what;
     // Checked on every opening, not only for an older file: files of the current version were
@@ -69,28 +72,35 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                                      " (" + keyTypeExpr(i) + ", " + keyValueExpr(i) + ")");
              }
          }},
-        // Listing every student walks every photo (tens of megabytes), so the list is kept between
-        // reads. A count that each change to the students table raises, from this connection or any
-        // other, tells when the kept list is stale.
-        {"the students' change count", true,
+        // Listing every student walks every photo (tens of megabytes) and the dashboard sums every
+        // payment, so such values are kept between reads. A count that each change to the table
+        // raises, from this connection or any other, tells when a kept value is stale.
+        {"the change counts of students and fee payments", true,
          [](sqlite3* db) {
-             Statement have(db, "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN "
-                                "('sorvint_students_inserted','sorvint_students_updated',"
-                                "'sorvint_students_deleted')");
-             have.step();
-             return have.integer(0) != 3 || !exists(db, "table", "sorvint_change_count");
+             if (!exists(db, "table", "sorvint_change_count"))
+                 return true;
+             for (const char* store : kCountedStores)
+                 for (const char* event : {"inserted", "updated", "deleted"})
+                     if (!exists(db, "trigger", std::string("sorvint_") + store + "_" + event))
+                         return true;
+             return false;
          },
          [](sqlite3* db) {
              run(db,
                  "CREATE TABLE IF NOT EXISTS sorvint_change_count (store TEXT PRIMARY KEY, changes INTEGER "
                  "NOT NULL)");
-             run(db, "INSERT OR IGNORE INTO sorvint_change_count (store, changes) VALUES ('students', 0)");
-             for (const auto& [name, event] :
-                  {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
-                 run(db, std::string("CREATE TRIGGER IF NOT EXISTS sorvint_students_") + name + " AFTER " +
-                             event +
-                             " ON students BEGIN UPDATE sorvint_change_count SET changes = changes + 1 "
-                             "WHERE store = 'students'; END");
+             for (const char* store : kCountedStores) {
+                 run(db,
+                     std::string("INSERT OR IGNORE INTO sorvint_change_count (store, changes) VALUES ('") +
+                         store + "', 0)");
+                 for (const auto& [name, event] :
+                      {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
+                     run(db,
+                         std::string("CREATE TRIGGER IF NOT EXISTS sorvint_") + store + "_" + name +
+                             " AFTER " + event + " ON " + sqlName(store) +
+                             " BEGIN UPDATE sorvint_change_count SET changes = changes + 1 WHERE store = '" +
+                             store + "'; END");
+             }
          }},
     };
     return steps;

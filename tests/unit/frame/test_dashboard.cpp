@@ -89,6 +89,38 @@ TEST_F(DashboardTest, DueFeesOverStudentsAndClassesWithoutAStructure) {
     EXPECT_EQ(dashboardSummary(store, {2026, 1, 10}, 330)["dueFees"], (7500 - 3000) + 7500);
 }
 
+// The payment totals are kept between summaries: every change to the payments, from this
+// connection, another one, or inside a transaction that is rolled back, shows in the next summary.
+TEST_F(DashboardTest, KeptPaymentTotalsFollowEveryChange) {
+    store.add("classes", {{"name", "Class 1"}});
+    store.add("fees", kFee);
+    const auto a = student(1, "Asha");
+    const CalendarDay day{2025, 8, 20};
+    auto figures = [&] {
+        const Json d = dashboardSummary(store, day, 330);
+        return std::pair{d["feeCollected"].get<double>(), d["dueFees"].get<double>()};
+    };
+    EXPECT_EQ(figures(), std::pair(0.0, 5000.0));
+    const auto p = store.add("feePayments", {{"studentId", a}, {"amount", 3000}});
+    EXPECT_EQ(figures(), std::pair(3000.0, 2000.0));
+    {
+        RecordStore other(dir.file("db.sqlite"));
+        other.put("feePayments", {{"id", p}, {"studentId", a}, {"amount", 4000}});
+    }
+    EXPECT_EQ(figures(), std::pair(4000.0, 1000.0));
+    try {
+        store.transaction([&] {
+            store.remove("feePayments", p);
+            EXPECT_EQ(figures(), std::pair(0.0, 5000.0)); // inside: the uncommitted state
+            throw std::runtime_error("undo");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(figures(), std::pair(4000.0, 1000.0));
+    store.clear("feePayments");
+    EXPECT_EQ(figures(), std::pair(0.0, 5000.0));
+}
+
 TEST_F(DashboardTest, RecentStudentsNewestFirstSixOfThem) {
     store.add("classes", {{"name", "<b>Class 1</b>"}});
     student(Json(), "NoDate");

@@ -223,6 +223,21 @@ TEST_F(RecordStoreTest, KeptStudentListFollowsEveryChange) {
     }
 }
 
+TEST_F(RecordStoreTest, AllFieldsKeepTheirTypesAndLeaveOutMissingOnes) {
+    store.add("feePayments", {{"studentId", 3}, {"amount", 1500}, {"note", std::string(5000, 'x')}});
+    store.add("feePayments", {{"studentId", "3"}, {"amount", "250.5"}});
+    store.add("feePayments", {{"studentId", nullptr}, {"amount", {{"odd", true}}}});
+    store.add("feePayments", {{"receiptNo", "RCP-0004"}});
+    const Json rows = store.getAllFields("feePayments", {"studentId", "amount"});
+    EXPECT_EQ(rows, Json::parse(R"([
+        {"id": 1, "studentId": 3, "amount": 1500},
+        {"id": 2, "studentId": "3", "amount": "250.5"},
+        {"id": 3, "studentId": null, "amount": {"odd": true}},
+        {"id": 4}
+    ])"));
+    EXPECT_THROW(store.getAllFields("payments", {"amount"}), RefusedError);
+}
+
 TEST_F(RecordStoreTest, TransactionRollsBackEverythingOnFailure) {
     store.add("classes", {{"name", "A"}});
     EXPECT_THROW(store.transaction([&] {
@@ -273,6 +288,37 @@ TEST(RecordStoreUpgrade, AddsMissingStoresAndIndexesAndKeepsRecords) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
+}
+
+// What the file holds besides records: every table, index and trigger with its SQL.
+static std::string schemaText(sqlite3* db) {
+    std::string text;
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < 3; ++c)
+            text += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)) ?: "") + "|";
+    sqlite3_finalize(st);
+    return text;
+}
+
+TEST(RecordStoreUpgrade, StepsAreIdempotentAndAFileOfThisVersionGetsTheChangeCount) {
+    TempDir dir;
+    const auto path = dir.file("db.sqlite");
+    std::string first;
+    {
+        RecordStore store(path);
+        store.add("students", {{"name", "Asha"}});
+        first = schemaText(store.handle());
+        // A file written by an earlier build of this version: no change count.
+        store.exec("DROP TRIGGER sorvint_students_updated");
+    }
+    RecordStore store(path);
+    EXPECT_EQ(schemaText(store.handle()), first);
+    Json asha = store.getAll("students")[0];
+    asha["name"] = "Asha Rani";
+    store.put("students", asha);
+    EXPECT_EQ(store.getAll("students")[0]["name"], "Asha Rani"); // the kept list saw the change
 }
 
 TEST(RecordStoreUpgrade, RefusesAFileFromANewerVersion) {
