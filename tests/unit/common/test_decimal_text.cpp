@@ -7,9 +7,9 @@ using namespace sorvint;
 
 TEST(DecimalText, ReadsWhatANumberFieldGivesExactly) {
     const std::pair<const char*, const char*> read[] = {
-        {"10", "10"},  {" 7.5 ", "7.5"}, {"10.50", "10.5"}, {".5", "0.5"},         {"7.", "7"},
-        {"+3", "3"},   {"-0", "0"},      {"-0.25", "-0.25"}, {"1e1", "10"},        {"2.5E-1", "0.25"},
-        {"007", "7"},  {"0.000", "0"},   {"1e+2", "100"},   {"0.1", "0.1"},        {"120e-2", "1.2"},
+        {"10", "10"}, {" 7.5 ", "7.5"}, {"10.50", "10.5"},  {".5", "0.5"},  {"7.", "7"},
+        {"+3", "3"},  {"-0", "0"},      {"-0.25", "-0.25"}, {"1e1", "10"},  {"2.5E-1", "0.25"},
+        {"007", "7"}, {"0.000", "0"},   {"1e+2", "100"},    {"0.1", "0.1"}, {"120e-2", "1.2"},
     };
     for (const auto& [text, canonical] : read) {
         auto d = decimalOfText(text);
@@ -32,14 +32,18 @@ TEST(DecimalText, ComparesByValueWithoutBinaryRounding) {
         int expected;
     };
     const Case cases[] = {
-        {"10.5", "10", 1},          {"10", "10.00", 0},  {"9.99", "10", -1},  {"-1", "0", -1},
-        {"-2", "-1", -1},           {"0.3", "0.30000000000000004", -1},      {"100", "99.999", 1},
-        {"70.000000000000001", "70", 1}, {"0", "-0", 0}, {"1e1", "10", 0},
+        {"10.5", "10", 1},    {"10", "10.00", 0},
+        {"9.99", "10", -1},   {"-1", "0", -1},
+        {"-2", "-1", -1},     {"0.3", "0.30000000000000004", -1},
+        {"100", "99.999", 1}, {"70.000000000000001", "70", 1},
+        {"0", "-0", 0},       {"1e1", "10", 0},
     };
     for (const auto& c : cases) {
         auto sign = [](int v) { return (v > 0) - (v < 0); };
-        EXPECT_EQ(sign(compareDecimal(*decimalOfText(c.a), *decimalOfText(c.b))), c.expected) << c.a << " vs " << c.b;
-        EXPECT_EQ(sign(compareDecimal(*decimalOfText(c.b), *decimalOfText(c.a))), -c.expected) << c.b << " vs " << c.a;
+        EXPECT_EQ(sign(compareDecimal(*decimalOfText(c.a), *decimalOfText(c.b))), c.expected)
+            << c.a << " vs " << c.b;
+        EXPECT_EQ(sign(compareDecimal(*decimalOfText(c.b), *decimalOfText(c.a))), -c.expected)
+            << c.b << " vs " << c.a;
     }
 }
 

@@ -14,10 +14,18 @@ class ActivityEntryTest : public DoorTest {
         cls = result("saveClass", Json::array({{{"name", "Class 5"}}}));
         for (int i = 1; i <= 3; ++i)
             ids.push_back(result("saveStudent", Json::array({{{"name", "Student " + std::to_string(i)},
-                                                               {"classId", cls},
-                                                               {"rollNo", std::to_string(i)}}})));
-        art = "act_" + result("saveOASubject", Json::array({{{"classId", cls}, {"name", "Art"}, {"type", "grade"}, {"order", 1}}})).dump();
-        music = "act_" + result("saveOASubject", Json::array({{{"classId", cls}, {"name", "Music"}, {"type", "marks"}, {"max", 50}, {"order", 2}}})).dump();
+                                                              {"classId", cls},
+                                                              {"rollNo", std::to_string(i)}}})));
+        art = "act_" +
+              result("saveOASubject",
+                     Json::array({{{"classId", cls}, {"name", "Art"}, {"type", "grade"}, {"order", 1}}}))
+                  .dump();
+        music =
+            "act_" +
+            result("saveOASubject",
+                   Json::array(
+                       {{{"classId", cls}, {"name", "Music"}, {"type", "marks"}, {"max", 50}, {"order", 2}}}))
+                .dump();
     }
     Json row(int i, Json values) { return {{"studentId", ids[i]}, {"values", std::move(values)}}; }
     Json records() { return result("getMarksEntryClass", {cls})["activityRecords"]; }
@@ -45,14 +53,16 @@ TEST_F(ActivityEntryTest, EntriesAreCheckedCellByCellAndStopTheSaveAtTheFirstRef
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell.dump());
         result("dbClear", {"otherActivities"});
-        Json r = result("saveActivityEntries",
-                        {cls, Json::array({row(0, {{art, "B"}, {music, "12"}}), row(1, {{c.marks ? music : art, c.cell}}),
-                                           row(2, {{art, "C"}})})});
+        Json r =
+            result("saveActivityEntries",
+                   {cls, Json::array({row(0, {{art, "B"}, {music, "12"}}),
+                                      row(1, {{c.marks ? music : art, c.cell}}), row(2, {{art, "C"}})})});
         Json stored = records();
         EXPECT_EQ(stored[ids[0].dump()][music], 12); // the row before is written either way
         if (c.message.empty()) {
             EXPECT_EQ(r["saved"], 3);
-            EXPECT_EQ(stored[ids[1].dump()][c.marks ? music : art], c.marks ? Json::parse(c.cell.get<std::string>()) : c.cell);
+            EXPECT_EQ(stored[ids[1].dump()][c.marks ? music : art],
+                      c.marks ? Json::parse(c.cell.get<std::string>()) : c.cell);
         } else {
             EXPECT_EQ(r["saved"], 1);
             EXPECT_EQ(r["stoppedAt"]["message"], c.message);
@@ -63,7 +73,8 @@ TEST_F(ActivityEntryTest, EntriesAreCheckedCellByCellAndStopTheSaveAtTheFirstRef
 }
 
 TEST_F(ActivityEntryTest, ARecordIsMadeOnlyForDataAndAnOmittedCellKeepsWhatItHolds) {
-    Json r = result("saveActivityEntries", {cls, Json::array({row(0, {{art, ""}, {music, ""}}), row(1, {{art, "A"}, {music, nullptr}})})});
+    Json r = result("saveActivityEntries", {cls, Json::array({row(0, {{art, ""}, {music, ""}}),
+                                                              row(1, {{art, "A"}, {music, nullptr}})})});
     EXPECT_EQ(r["saved"], 1);
     Json stored = records();
     EXPECT_FALSE(stored.contains(ids[0].dump()));
@@ -78,11 +89,13 @@ TEST_F(ActivityEntryTest, ARecordIsMadeOnlyForDataAndAnOmittedCellKeepsWhatItHol
     result("saveActivityEntries", {cls, Json::array({row(1, {{art, "B"}})})});
     EXPECT_EQ(records()[ids[1].dump()][music], 30);
     EXPECT_EQ(records()[ids[1].dump()][art], "B");
-    EXPECT_EQ(result("saveActivityEntries", {cls, Json::array({row(1, {{art, ""}, {music, ""}})})})["saved"], 1);
+    EXPECT_EQ(result("saveActivityEntries", {cls, Json::array({row(1, {{art, ""}, {music, ""}})})})["saved"],
+              1);
     EXPECT_EQ(records()[ids[1].dump()][music], nullptr);
     // A key of an activity the class no longer has refuses the save before anything is written.
-    EXPECT_NE(refusal("saveActivityEntries", {cls, Json::array({row(0, {{"act_999", "A"}})})}).find("have changed"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal("saveActivityEntries", {cls, Json::array({row(0, {{"act_999", "A"}})})}).find("have changed"),
+        std::string::npos);
 }
 
 TEST_F(ActivityEntryTest, WorkingDaysWriteTheClassLevelRecordAndOnePerStudent) {

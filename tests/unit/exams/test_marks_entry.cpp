@@ -21,12 +21,16 @@ class MarksEntryTest : public DoorTest {
                                                       {"mm_sa1", 70}}}));
         for (int i = 1; i <= students; ++i)
             ids.push_back(result("saveStudent", Json::array({{{"name", "Student " + std::to_string(i)},
-                                                               {"classId", cls},
-                                                               {"rollNo", std::to_string(i)},
-                                                               {"section", i % 2 ? "A" : "B"}}})));
+                                                              {"classId", cls},
+                                                              {"rollNo", std::to_string(i)},
+                                                              {"section", i % 2 ? "A" : "B"}}})));
     }
-    Json row(int i, Json mark, bool absent = false) { return {{"studentId", ids[i]}, {"mark", mark}, {"absent", absent}}; }
-    Json save(const std::string& exam, const Json& rows) { return result("saveExamMarks", {cls, subject, exam, rows}); }
+    Json row(int i, Json mark, bool absent = false) {
+        return {{"studentId", ids[i]}, {"mark", mark}, {"absent", absent}};
+    }
+    Json save(const std::string& exam, const Json& rows) {
+        return result("saveExamMarks", {cls, subject, exam, rows});
+    }
     Json marks() { return result("getSubjectMarks", {cls, subject})["marks"]; }
     Json markOf(int i) { return marks()[ids[i].dump()]; }
 
@@ -39,12 +43,19 @@ TEST_F(MarksEntryTest, ClassAnswerHasEverythingThePageDrawsInItsOrder) {
     result("saveSubject", Json::array({{{"classId", cls}, {"name", "Art"}, {"type", "Optional"}}}));
     result("saveSubject", Json::array({{{"classId", cls}, {"name", "English"}, {"type", "Main"}}}));
     for (const char* roll : {"10", "2", "", "1"})
-        result("saveStudent", Json::array({{{"name", std::string("<b>R") + roll + "</b>"}, {"classId", cls}, {"rollNo", roll}}}));
-    result("saveOASubject", Json::array({{{"classId", cls}, {"name", "Yoga"}, {"type", "grade"}, {"order", 2}}}));
-    result("saveOASubject", Json::array({{{"classId", cls}, {"name", "Music"}, {"type", "marks"}, {"max", 50}}}));
-    result("saveOASubject", Json::array({{{"classId", cls}, {"name", "Art"}, {"type", "grade"}, {"order", 1}}}));
-    result("saveWorkingDay", Json::array({{{"classId", cls}, {"studentId", nullptr}, {"totalWorkingDays", 200}}}));
-    result("saveWorkingDay", Json::array({{{"classId", cls}, {"studentId", nullptr}, {"totalWorkingDays", 220}}}));
+        result("saveStudent",
+               Json::array(
+                   {{{"name", std::string("<b>R") + roll + "</b>"}, {"classId", cls}, {"rollNo", roll}}}));
+    result("saveOASubject",
+           Json::array({{{"classId", cls}, {"name", "Yoga"}, {"type", "grade"}, {"order", 2}}}));
+    result("saveOASubject",
+           Json::array({{{"classId", cls}, {"name", "Music"}, {"type", "marks"}, {"max", 50}}}));
+    result("saveOASubject",
+           Json::array({{{"classId", cls}, {"name", "Art"}, {"type", "grade"}, {"order", 1}}}));
+    result("saveWorkingDay",
+           Json::array({{{"classId", cls}, {"studentId", nullptr}, {"totalWorkingDays", 200}}}));
+    result("saveWorkingDay",
+           Json::array({{{"classId", cls}, {"studentId", nullptr}, {"totalWorkingDays", 220}}}));
 
     Json c = result("getMarksEntryClass", {cls});
     EXPECT_EQ(c["sections"], Json::array({"A", "B"}));
@@ -73,10 +84,19 @@ TEST_F(MarksEntryTest, SavingAnExaminationWritesEveryRowOrStopsAtTheFirstRefused
         std::string message; // empty: nothing refused
     };
     const Case cases[] = {
-        {"marks at the maximum, fractions and an absentee", {{"10", false}, {"7.5", false}, {"9", true}, {8, false}}, 4, ""},
-        {"over the maximum", {{"7", false}, {"10.5", false}, {"3", false}}, 1, "Student 2's marks exceeds maximum marks (10)!"},
+        {"marks at the maximum, fractions and an absentee",
+         {{"10", false}, {"7.5", false}, {"9", true}, {8, false}},
+         4,
+         ""},
+        {"over the maximum",
+         {{"7", false}, {"10.5", false}, {"3", false}},
+         1,
+         "Student 2's marks exceeds maximum marks (10)!"},
         {"a negative mark", {{"4", false}, {"-1", false}}, 1, "Student 2's marks cannot be less than 0!"},
-        {"text that is no number", {{"1e", false}, {"5", false}}, 0, "Student 1's marks cannot be read as a number!"},
+        {"text that is no number",
+         {{"1e", false}, {"5", false}},
+         0,
+         "Student 1's marks cannot be read as a number!"},
         {"an over-maximum mark of an absentee is not read", {{"99", true}}, 1, ""},
     };
     for (const auto& c : cases) {
@@ -100,7 +120,9 @@ TEST_F(MarksEntryTest, SavingAnExaminationWritesEveryRowOrStopsAtTheFirstRefused
             Json m = markOf(i);
             const auto& [mark, absent] = c.cells[i];
             EXPECT_EQ(m["fa1_ab"], absent);
-            EXPECT_EQ(m["fa1"], absent ? Json(nullptr) : mark.is_string() ? Json::parse(mark.get<std::string>()) : mark);
+            EXPECT_EQ(m["fa1"], absent             ? Json(nullptr)
+                                : mark.is_string() ? Json::parse(mark.get<std::string>())
+                                                   : mark);
         }
     }
 }
@@ -142,8 +164,12 @@ TEST_F(MarksEntryTest, TheSectionOnViewIsSavedAndClearedAlone) {
 
 TEST_F(MarksEntryTest, TheHighestIdWinsForReadingAndForSaving) {
     seed(1);
-    result("dbPut", {"marks", {{"id", 40}, {"studentId", ids[0]}, {"subjectId", subject}, {"classId", cls}, {"fa1", 3}}});
-    result("dbPut", {"marks", {{"id", 12}, {"studentId", ids[0]}, {"subjectId", subject}, {"classId", cls}, {"fa1", 9}}});
+    result(
+        "dbPut",
+        {"marks", {{"id", 40}, {"studentId", ids[0]}, {"subjectId", subject}, {"classId", cls}, {"fa1", 3}}});
+    result(
+        "dbPut",
+        {"marks", {{"id", 12}, {"studentId", ids[0]}, {"subjectId", subject}, {"classId", cls}, {"fa1", 9}}});
     EXPECT_EQ(markOf(0)["id"], 40);
     save("fa2", Json::array({row(0, 4)}));
     EXPECT_EQ(result("dbGet", {"marks", 40})["fa2"], 4);
@@ -170,15 +196,20 @@ TEST_F(MarksEntryTest, ASaveChangesOnlyItsExaminationOnTheRecordAsStoredNow) {
     EXPECT_EQ(result("getMarksByStudent", {ids[1]}).size(), 0u); // not brought back
     // A subject deleted meanwhile refuses the save and writes nothing.
     result("deleteSubjectCascade", {subject});
-    EXPECT_NE(refusal("saveExamMarks", {cls, subject, "fa1", Json::array({row(0, 1)})}).find("no longer exists"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal("saveExamMarks", {cls, subject, "fa1", Json::array({row(0, 1)})}).find("no longer exists"),
+        std::string::npos);
     EXPECT_EQ(result("getMarksByClass", {cls}).size(), 0u);
 }
 
 TEST_F(MarksEntryTest, AStoredValueTheCellCannotShowIsKeptUntilChanged) {
     seed(2);
     for (int i = 0; i < 2; ++i)
-        result("saveMark", {{{"studentId", ids[i]}, {"subjectId", subject}, {"classId", cls}, {"fa1", "AB"}, {"fa1_ab", false}}});
+        result("saveMark", {{{"studentId", ids[i]},
+                             {"subjectId", subject},
+                             {"classId", cls},
+                             {"fa1", "AB"},
+                             {"fa1_ab", false}}});
     Json kept = row(0, "");
     kept["keep"] = true;
     EXPECT_EQ(save("fa1", Json::array({kept, row(1, "6")}))["saved"], 2);
@@ -188,7 +219,9 @@ TEST_F(MarksEntryTest, AStoredValueTheCellCannotShowIsKeptUntilChanged) {
 
 TEST_F(MarksEntryTest, RefusesWhatNoPageSends) {
     seed(1);
-    EXPECT_NE(refusal("saveExamMarks", {cls, subject, "fa9", Json::array()}).find("Unknown examination"), std::string::npos);
-    EXPECT_EQ(refusal("saveExamMarks", {cls, subject, "fa1", Json::array({{{"mark", 1}}})}), "Every row must name its student");
+    EXPECT_NE(refusal("saveExamMarks", {cls, subject, "fa9", Json::array()}).find("Unknown examination"),
+              std::string::npos);
+    EXPECT_EQ(refusal("saveExamMarks", {cls, subject, "fa1", Json::array({{{"mark", 1}}})}),
+              "Every row must name its student");
     EXPECT_EQ(call("saveExamMarks", {cls, subject, "fa1", "rows"}).status, 400);
 }
