@@ -1,6 +1,5 @@
 #include "academic_order.h"
 
-#include "../common/form_text.h"
 #include "../common/text_order.h"
 #include "../store/record_store.h"
 #include "academic_records.h"
@@ -21,12 +20,6 @@ std::string nameOf(const Json& record) {
 std::optional<std::int64_t> classIdOf(const Json& record) {
     auto it = record.find("classId");
     return it == record.end() ? std::nullopt : recordIdOf(*it);
-}
-
-double orderOf(const Json& activity) {
-    auto it = activity.find("order");
-    const auto order = it == activity.end() ? std::nullopt : numberOf(*it);
-    return order && *order != 0 ? *order : kUnorderedActivity;
 }
 
 } // namespace
@@ -52,15 +45,6 @@ void sortSubjects(Json& subjects, const Json& classes) {
             return c < 0;
         if (optional(a) != optional(b))
             return !optional(a);
-        return textBefore(nameOf(a), nameOf(b));
-    });
-}
-
-void sortOASubjects(Json& activities) {
-    std::stable_sort(activities.begin(), activities.end(), [](const Json& a, const Json& b) {
-        const double oa = orderOf(a), ob = orderOf(b);
-        if (oa != ob)
-            return oa < ob;
         return textBefore(nameOf(a), nameOf(b));
     });
 }

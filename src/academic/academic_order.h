@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/activity_order.h"
 #include "../common/json.h"
 
 namespace sorvint {
@@ -10,9 +11,6 @@ void sortClasses(Json& classes);
 // Subjects by the name of their class (a class that no longer exists counts as an empty name), Main
 // before Optional, then by subject name.
 void sortSubjects(Json& subjects, const Json& classes);
-
-// Activity subjects by display order (none or 0 counts as 99), then by name.
-void sortOASubjects(Json& activities);
 
 // How many subjects each class has: {"<classId>": count}, classes without subjects left out.
 Json subjectCountsByClass(const Json& subjects);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/activity_order.h"
 #include "../common/json.h"
 
 #include <array>
@@ -12,7 +13,6 @@ namespace sorvint {
 
 constexpr size_t kClassCodeLength = 8;
 constexpr size_t kSubjectCodeLength = 6;
-constexpr int kUnorderedActivity = 99; // where an activity without a display order goes
 
 // Each builds the record a form describes, with exactly the fields that record kind holds (and
 // `id` when the form edits a stored record), without judging whether it may be saved.

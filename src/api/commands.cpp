@@ -7,6 +7,7 @@ void registerStudentsCommands(Dispatcher& d);
 void registerFrameCommands(Dispatcher& d);
 void registerAcademicCommands(Dispatcher& d);
 void registerBackupCommands(Dispatcher& d);
+void registerExamsCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -15,6 +16,7 @@ void registerAllCommands(Dispatcher& d) {
     registerFrameCommands(d);
     registerAcademicCommands(d);
     registerBackupCommands(d);
+    registerExamsCommands(d);
 }
 
 } // namespace sorvint

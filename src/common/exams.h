@@ -5,7 +5,7 @@
 namespace sorvint {
 
 // The five examinations of the year, always in this order: the key that names each one in marks
-// records ("fa1", with "fa1_absent" beside it), its label, the subject field holding its maximum,
+// records ("fa1", with its absence "fa1_ab" beside it), its label, the subject field holding its maximum,
 // and the maximum a subject gets when none is given.
 struct Examination {
     const char* key;      // "fa1"

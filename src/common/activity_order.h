@@ -1,0 +1,13 @@
+#pragma once
+
+#include "json.h"
+
+namespace sorvint {
+
+constexpr int kUnorderedActivity = 99; // where an activity without a display order goes
+
+// Activity subjects by display order (none or 0 counts as 99), then by name: the order of the
+// academic master's list, the activity columns of marks entry and the marksheet.
+void sortOASubjects(Json& activities);
+
+} // namespace sorvint

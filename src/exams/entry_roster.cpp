@@ -1,0 +1,73 @@
+#include "entry_roster.h"
+
+#include "../common/calendar.h"
+#include "../common/errors.h"
+#include "../common/form_text.h"
+#include "../common/record_id.h"
+
+namespace sorvint {
+
+ClassRoster ClassRoster::load(RecordStore& store, std::int64_t classId) {
+    auto cls = store.get("classes", classId);
+    if (!cls)
+        throw RefusedError("This class no longer exists; choose the class again");
+    ClassRoster r;
+    r.classRecord = std::move(*cls);
+    for (auto& s : store.getByIndex("students", "by_class", Json(classId)))
+        if (auto id = recordIdOf(s.value("id", Json())))
+            r.students.emplace(*id, std::move(s));
+    return r;
+}
+
+const Json* ClassRoster::student(std::int64_t id) const {
+    auto it = students.find(id);
+    return it == students.end() ? nullptr : &it->second;
+}
+
+std::string studentName(const Json& student) {
+    auto it = student.find("name");
+    return it != student.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json EntryOutcome::json() const {
+    return Json{
+        {"saved", saved}, {"stoppedAt", stoppedAt ? *stoppedAt : Json(nullptr)}, {"notInClass", notInClass}};
+}
+
+std::int64_t rowStudentId(const Json& row) {
+    auto id = row.is_object() ? recordIdOf(row.value("studentId", Json())) : std::nullopt;
+    if (!id)
+        throw RefusedError("Every row must name its student");
+    return *id;
+}
+
+std::optional<Decimal> readNumberCell(const Json& cell, bool unreadable, const NumberCheck& check) {
+    const std::string text = trimmedText(cell);
+    if (!unreadable && (cell.is_null() || text.empty()))
+        return std::nullopt;
+    const auto d = unreadable ? std::nullopt : decimalOfText(text);
+    if (!d)
+        throw RowRefused{check.studentId, check.key, check.what + " cannot be read as a number!"};
+    if (d->negative)
+        throw RowRefused{check.studentId, check.key, check.what + " cannot be less than 0!"};
+    if (check.maximum && compareDecimal(*d, *check.maximum) > 0)
+        throw RowRefused{check.studentId, check.key, check.overMaximum};
+    return d;
+}
+
+Json readDayCell(const Json& cell, std::int64_t studentId, const std::string& key, const std::string& what) {
+    const std::string text = trimmedText(cell);
+    if (cell.is_null() || text.empty())
+        return Json(nullptr);
+    if (!cell.is_string() || !CalendarDay::parse(text))
+        throw RowRefused{studentId, key, what + " is not a date!"};
+    return Json(text);
+}
+
+Decimal maximumOf(const Json& record, const char* field) {
+    auto it = record.find(field);
+    auto d = it == record.end() ? std::nullopt : decimalOf(*it);
+    return d ? *d : Decimal{};
+}
+
+} // namespace sorvint
