@@ -1,6 +1,6 @@
 #include "json_text.h"
 
-#include "../common/json.h"
+#include "../common/json_depth.h"
 
 #include <cmath>
 #include <cstdio>
@@ -232,6 +232,8 @@ std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
             if (p < text.size() && text[p] == (c == '{' ? '}' : ']')) {
                 ++p;
             } else {
+                if (open.size() >= kMaxJsonDepth)
+                    fail(text, p, "a value " + tooDeepMessage());
                 open.push_back(c);
                 if (c == '{')
                     p = skipMemberName(text, p);
