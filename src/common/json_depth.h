@@ -3,6 +3,8 @@
 #include "json.h"
 
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace sorvint {

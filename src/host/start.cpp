@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <exception>
 
 namespace sorvint::host {
 

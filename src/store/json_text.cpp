@@ -227,13 +227,13 @@ std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
     for (;;) {
         // A value starts here.
         if (p < text.size() && (text[p] == '{' || text[p] == '[')) {
+            if (open.size() >= kMaxJsonDepth)
+                fail(text, p, "a value " + tooDeepMessage());
             char c = text[p];
             p = skipJsonSpace(text, p + 1);
             if (p < text.size() && text[p] == (c == '{' ? '}' : ']')) {
                 ++p;
             } else {
-                if (open.size() >= kMaxJsonDepth)
-                    fail(text, p, "a value " + tooDeepMessage());
                 open.push_back(c);
                 if (c == '{')
                     p = skipMemberName(text, p);
