@@ -195,9 +195,10 @@ TEST_F(RestoreTest, RecordsThatCannotBeWrittenAreCountedAndSkipped) {
 // A store damaged on disk: a record whose text is not JSON stops the export, naming the record,
 // so that no file is handed out that a restore would refuse.
 TEST_F(RestoreTest, AnExportStopsAtADamagedRecordAndNamesIt) {
-    const char* damaged[] = {R"({"id":3,"name":"Cut off)", "not json", R"({"id":3,"a":[1,}})", "",
-                             R"({"id":3})"
-                             R"(})"};
+    // Text that SQLite's own JSON functions (and so the indexes) take, but that is not JSON: a
+    // broken byte, an unpaired surrogate, a number no reader can hold.
+    const char* damaged[] = {"{\"id\":3,\"name\":\"Sita \xFF\"}", R"({"id":3,"name":"\ud800"})",
+                             R"({"id":3,"fee":1e999})"};
     for (const char* text : damaged) {
         store.add("students", {{"name", "Whole"}});
         Statement put(store.handle(), "INSERT OR REPLACE INTO students (id, data) VALUES (3, ?1)");
