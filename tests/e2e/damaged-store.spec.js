@@ -16,8 +16,9 @@ test.beforeAll(async () => {
   const first = await startServer({ dataDir });
   await first.invoke('saveSchoolInfo', { name: 'Adarsh Vidyalaya', address: 'Jaipur' });
   await first.invoke('saveClass', { name: 'Class 1', sections: ['A'] });
-  const marks = Array.from({ length: 3000 }, (_, i) => ({ studentId: i + 1, note: 'm'.repeat(200) }));
-  for (const m of marks) await first.invoke('saveMark', m);
+  // Enough records, written in one transaction, that the middle of the file holds their pages.
+  const history = Array.from({ length: 3000 }, (_, i) => ({ studentId: i + 1, note: 'm'.repeat(200) }));
+  await first.invoke('migratePromotionHistory', JSON.stringify(history));
   await first.stop(true);
   file = path.join(dataDir, 'SorvintSchoolDB.sqlite');
   damaged = fs.readFileSync(file);
