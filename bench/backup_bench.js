@@ -23,7 +23,7 @@ const peakMemoryMB = (pid) => {
 async function openBackupPage(browser, srv) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  await page.goto(srv.url('backup-data.html'));
+  await srv.open(page, 'backup-data.html');
   await page.locator('#summaryGrid .summary-item, #summaryGrid > *').first().waitFor();
   return { context, page };
 }

@@ -125,7 +125,7 @@ async function main() {
     });
     const firstTable = [];
     for (let i = 0; i < OPENINGS; i++) {
-      await page.goto(srv.url('students.html'));
+      await srv.open(page, 'students.html');
       await page.waitForFunction(() => window.__firstTable !== null);
       firstTable.push(await page.evaluate(() => window.__firstTable));
     }

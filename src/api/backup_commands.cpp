@@ -60,7 +60,8 @@ void registerBackupCommands(Dispatcher& d) {
     });
     d.add("restoreUploadFinish",
           [jobs](Engine&, const Args& a) { return jobs->finishUpload(a.text(0, "uploadId")); });
-    d.add("restoreRun", [jobs](Engine&, const Args& a) {
+    d.add("restoreRun", [jobs](Engine& e, const Args& a) {
+        e.store().requireWritable(); // the job writes through a connection of its own
         std::string mode = a.text(1, "mode");
         if (mode != "merge" && mode != "replace")
             a.refuse("mode must be merge or replace");

@@ -1,5 +1,7 @@
 #include "dispatcher.h"
 
+#include "../common/json_depth.h"
+
 #include <iostream>
 
 namespace sorvint {
@@ -17,12 +19,27 @@ std::vector<std::string> Dispatcher::names() const {
     return out;
 }
 
+namespace {
+
+// A name as an answer may echo it: a request could carry megabytes in its place.
+std::string shownName(const std::string& name) {
+    constexpr std::size_t kShown = 60;
+    if (name.size() <= kShown)
+        return name;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // never inside a character
+    return name.substr(0, cut) + "...";
+}
+
+} // namespace
+
 Json Dispatcher::invoke(const std::string& name, const Json& args) {
     auto it = handlers_.find(name);
     if (it == handlers_.end())
-        throw RefusedError("Unknown command: " + name);
+        throw RefusedError("Unknown command: " + shownName(name));
     if (!args.is_array())
-        throw RefusedError(name + ": arguments must be a list");
+        throw RefusedError(shownName(name) + ": arguments must be a list");
     Args reader(name, args);
     return engine_.locked([&] {
         try {
@@ -39,13 +56,22 @@ Dispatcher::Answer Dispatcher::invokeWire(std::string_view request) {
     auto answer = [](int status, Json body) {
         return Answer{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
     };
+    // Depth first: nothing below may recurse through a value nested without bound.
+    if (jsonNesting(request) > kMaxJsonDepth)
+        return answer(400, {{"error", "The request is refused: its value is " + tooDeepMessage()}});
     Json req = Json::parse(request.begin(), request.end(), nullptr, false);
-    if (req.is_discarded() || !req.is_object())
-        return answer(400, {{"error", "The request is not a JSON object"}});
+    if (req.is_discarded())
+        return answer(400, {{"error", "The request is not JSON text"}});
+    if (!req.is_object())
+        return answer(400, {{"error", std::string("The request is a JSON ") + req.type_name() +
+                                          ", not an object with a command and its arguments"}});
     auto cmd = req.find("command");
     if (cmd == req.end() || !cmd->is_string())
-        return answer(400, {{"error", "The request names no command"}});
+        return answer(400, {{"error", cmd == req.end() ? "The request names no command"
+                                                       : "The request's command must be a text"}});
     auto args = req.find("args");
+    if (args != req.end() && !args->is_null() && !args->is_array())
+        return answer(400, {{"error", shownName(cmd->get<std::string>()) + ": arguments must be a list"}});
     const Json noArgs = Json::array();
     try {
         Json result = invoke(cmd->get<std::string>(), args == req.end() || args->is_null() ? noArgs : *args);
@@ -53,10 +79,10 @@ Dispatcher::Answer Dispatcher::invokeWire(std::string_view request) {
     } catch (const RefusedError& e) {
         return answer(400, {{"error", e.what()}});
     } catch (const StoreError& e) {
-        std::cerr << "Store failure in " << cmd->get<std::string>() << ": " << e.what() << "\n";
+        std::cerr << "Store failure in " << shownName(cmd->get<std::string>()) << ": " << e.what() << "\n";
         return answer(500, {{"error", e.what()}});
     } catch (const std::exception& e) {
-        std::cerr << "Failure in " << cmd->get<std::string>() << ": " << e.what() << "\n";
+        std::cerr << "Failure in " << shownName(cmd->get<std::string>()) << ": " << e.what() << "\n";
         return answer(500, {{"error", std::string("Internal error: ") + e.what()}});
     }
 }

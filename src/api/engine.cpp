@@ -13,8 +13,11 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     std::filesystem::create_directories(dataDir, ec);
     if (ec)
         throw StoreError("Cannot create the data folder " + dataDir + ": " + ec.message());
-    store_ =
-        std::make_unique<RecordStore>((std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string());
+    // Owned before anything in the folder is touched: a second copy stops here, leaving the
+    // first one's store and work files alone.
+    lock_ = std::make_unique<FolderLock>((std::filesystem::path(dataDir) / "sorvint.lock").string());
+    store_ = std::make_unique<RecordStore>(
+        (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
 }
 
 } // namespace sorvint

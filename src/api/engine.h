@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../store/record_store.h"
+#include "folder_lock.h"
 
 #include <chrono>
 #include <functional>
@@ -16,7 +17,9 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 // rules, never read inside them, so tests can stand on any day.
 class Engine {
   public:
-    // Opens <dataDir>/SorvintSchoolDB.sqlite, creating the folder when needed.
+    // Takes <dataDir>/sorvint.lock (FolderInUse when another copy holds it) and opens
+    // <dataDir>/SorvintSchoolDB.sqlite, creating the folder when needed; a damaged store file
+    // opens for reading only.
     explicit Engine(const std::string& dataDir, Clock clock = {});
 
     RecordStore& store() { return *store_; }
@@ -32,6 +35,7 @@ class Engine {
   private:
     std::string dataDir_;
     Clock clock_;
+    std::unique_ptr<FolderLock> lock_;
     std::unique_ptr<RecordStore> store_;
     std::recursive_mutex mutex_;
 };

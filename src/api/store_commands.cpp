@@ -143,13 +143,20 @@ void registerStoreCommands(Dispatcher& d) {
         deleteStudentCascade(e.store(), a.key(0, "studentId"));
         return Json(nullptr);
     });
-    // dbReady on the page side: answers once the store is open, with its schema version.
+    // dbReady on the page side: answers once the store is open, with its schema version, where its
+    // file is, and whether it was found damaged (then with the message every page shows).
     d.add("storeInfo", [](Engine& e, const Args&) {
         Json stores = Json::array();
         for (const auto& s : storeSchema())
             stores.push_back(s.name);
-        (void)e;
-        return Json{{"name", "SorvintSchoolDB"}, {"version", kSchemaVersion}, {"stores", stores}};
+        Json info = {{"name", "SorvintSchoolDB"},
+                     {"version", kSchemaVersion},
+                     {"stores", stores},
+                     {"path", e.store().path()},
+                     {"damaged", e.store().damaged()}};
+        if (e.store().damaged())
+            info["message"] = e.store().damageMessage();
+        return info;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "print_windows.h"
 
 #include "api/dispatcher.h"
+#include "common/json_depth.h"
 
 #include <QPromise>
 
@@ -35,7 +36,8 @@ Bridge::~Bridge() {
 
 QFuture<QString> Bridge::invoke(const QString& request) {
     const std::string text = request.toStdString();
-    const Json parsed = Json::parse(text, nullptr, false);
+    // A request nested too deep goes to the door, which refuses it, unparsed here.
+    const Json parsed = jsonNesting(text) > kMaxJsonDepth ? Json() : Json::parse(text, nullptr, false);
     if (parsed.is_object() && parsed.value("command", Json()) == kOpenPrintWindow)
         return QtFuture::makeReadyFuture(openPrintWindow(request));
 
@@ -50,7 +52,8 @@ QFuture<QString> Bridge::invoke(const QString& request) {
 }
 
 QString Bridge::openPrintWindow(const QString& request) {
-    const Json parsed = Json::parse(request.toStdString(), nullptr, false);
+    const std::string text = request.toStdString();
+    const Json parsed = jsonNesting(text) > kMaxJsonDepth ? Json() : Json::parse(text, nullptr, false);
     const Json args = parsed.is_object() ? parsed.value("args", Json::array()) : Json();
     const std::string prefix = std::string(kOpenPrintWindow) + ": ";
     if (!args.is_array() || args.empty() || !args[0].is_object())

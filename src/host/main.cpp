@@ -1,7 +1,7 @@
 // Sorvint School: the desktop program. Opens the main window on the dashboard; ends when its last
 // window closes.
 #include "downloads.h"
-#include "host.h"
+#include "start.h"
 
 #include "api/data_dir.h"
 
@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kStartFailure[] = "error while running Sorvint School application";
-
 QtMessageHandler qtHandler = nullptr;
 
 void reportFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -22,7 +20,7 @@ void reportFatal(QtMsgType type, const QMessageLogContext& context, const QStrin
         qtHandler(type, context, message);
     // A fatal message (no display, no web view) would abort the program: end it plainly instead.
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", kStartFailure);
+        std::fprintf(stderr, "%s\n", sorvint::host::kStartFailure);
         std::_Exit(1);
     }
 }
@@ -33,15 +31,13 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(reportFatal);
     sorvint::host::prepareApplication();
     QApplication app(argc, argv);
+    sorvint::host::HostOptions options;
     try {
-        sorvint::host::HostOptions options;
         options.dataDir = QString::fromStdString(sorvint::defaultDataDir());
         options.downloadsDir = sorvint::host::userDownloadsFolder();
-        sorvint::host::Host host(options);
-        host.start();
-        return app.exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", kStartFailure, e.what());
+        std::fprintf(stderr, "%s: %s\n", sorvint::host::kStartFailure, e.what());
         return 1;
     }
+    return sorvint::host::runProgram(options);
 }

@@ -6,13 +6,21 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace sorvint {
 
 namespace {
 
 const char* kCookie = "sorvint_token";
+// A command carries at most a piece of a backup file (4 MB of text, escaped) or a photo.
+constexpr std::uint64_t kMaxCommandBytes = std::uint64_t(64) << 20;
 
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -61,6 +69,74 @@ void sendStatic(httplib::Response& res, std::string_view bytes, const std::strin
         });
 }
 
+bool isOpeningPath(const std::string& path) {
+    return path == "/" || path == "/index.html";
+}
+
+// The media type of a Content-Type header, without parameters, in lower case.
+std::string mediaType(const std::string& header) {
+    std::string type = header.substr(0, header.find(';'));
+    while (!type.empty() && type.back() == ' ')
+        type.pop_back();
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+// Connections are served one per thread, and a connection holds its thread while a request
+// arrives, however slowly. A fixed pool of a few threads is starved by a few slow connections;
+// this one grows as connections come, up to a bound that one client would have to open hundreds
+// of connections to reach.
+class GrowingPool : public httplib::TaskQueue {
+  public:
+    explicit GrowingPool(std::size_t maxThreads) : max_(maxThreads) {}
+    ~GrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks_.push_back(std::move(fn));
+        if (idle_ < tasks_.size() && threads_.size() < max_)
+            threads_.emplace_back([this] { work(); });
+        ready_.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            --idle_;
+            if (tasks_.empty())
+                return; // stopping
+            auto fn = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            fn();
+            lock.lock();
+        }
+    }
+
+    const std::size_t max_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
 } // namespace
 
 struct LoopbackServer::Impl {
@@ -71,29 +147,70 @@ struct LoopbackServer::Impl {
 
     Impl(Dispatcher& d, std::string t) : dispatcher(d), token(std::move(t)) {}
 
+    void refuse(httplib::Response& res, int status, const std::string& why) {
+        res.status = status;
+        // The body of a refused request is never read: the connection cannot carry another one.
+        res.set_header("Connection", "close");
+        res.set_content(why, "text/plain");
+    }
+
+    // Every request is checked from its headers alone, before any body is read: it must name this
+    // server as its Host and carry the token, in the X-Sorvint-Token header, the cookie, or (on the
+    // opening address only) the query; a command must come from this server's own pages (Origin,
+    // or without one Referer) as JSON. Answers whether the request may go on.
     bool allowed(const httplib::Request& req, httplib::Response& res) {
-        const std::string host = "127.0.0.1:" + std::to_string(port);
-        bool ok = req.get_header_value("Host") == host;
-        if (ok) {
-            std::string given = req.get_header_value("X-Sorvint-Token");
-            if (given.empty())
-                given = req.get_param_value("token");
-            if (given.empty())
-                given = cookieValue(req, kCookie);
-            ok = sameText(given, token);
+        const std::string own = "http://127.0.0.1:" + std::to_string(port);
+        if (req.get_header_value("Host") != own.substr(7)) {
+            refuse(res, 403, "Forbidden");
+            return false;
         }
-        if (!ok) {
-            res.status = 403;
-            res.set_content("Forbidden", "text/plain");
-        } else if (req.has_param("token")) {
+        const bool opening = req.method == "GET" && isOpeningPath(req.path);
+        const bool tokenInQuery = opening && sameText(req.get_param_value("token"), token);
+        std::string given = req.get_header_value("X-Sorvint-Token");
+        if (given.empty())
+            given = cookieValue(req, kCookie);
+        if (given.empty() && opening)
+            given = req.get_param_value("token");
+        if (!sameText(given, token)) {
+            refuse(res, 403, "Forbidden");
+            return false;
+        }
+        if (req.path == "/api/invoke") {
+            const std::string origin =
+                req.has_header("Origin") ? req.get_header_value("Origin") : req.get_header_value("Referer");
+            if (!origin.empty() && origin != own && !origin.starts_with(own + "/")) {
+                refuse(res, 403, "Forbidden: commands come only from the program's own pages");
+                return false;
+            }
+            if (req.method == "POST" &&
+                mediaType(req.get_header_value("Content-Type")) != "application/json") {
+                refuse(res, 415, "Commands are taken only as application/json");
+                return false;
+            }
+            // Refused here rather than by the reader, which would first wait for the whole body.
+            if (req.get_header_value<std::uint64_t>("Content-Length") > kMaxCommandBytes) {
+                refuse(res, 413, "A command carries at most 64 MB");
+                return false;
+            }
+        }
+        // Only the opening address hands the token to the browser, once, as a cookie.
+        if (tokenInQuery)
             res.set_header("Set-Cookie",
                            std::string(kCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
-        }
-        return ok;
+        return true;
     }
 
     void routes() {
-        http.set_payload_max_length(std::size_t(1) << 31);
+        http.set_payload_max_length(kMaxCommandBytes);
+        // A request must keep arriving: a connection silent for this long is dropped.
+        http.set_read_timeout(5, 0);
+        http.set_write_timeout(30, 0);
+        http.set_keep_alive_timeout(5);
+        http.new_task_queue = [] { return new GrowingPool(256); };
+        http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            return allowed(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                                     : httplib::Server::HandlerResponse::Handled;
+        });
         // An answer goes out as headers then body; with Nagle's delay the body of a small answer
         // waits for the page's delayed acknowledgement, some 40 ms per command.
         http.set_tcp_nodelay(true);
@@ -101,16 +218,12 @@ struct LoopbackServer::Impl {
         // fifth.
         http.set_keep_alive_max_count(1000);
         http.Post("/api/invoke", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!allowed(req, res))
-                return;
             auto answer = dispatcher.invokeWire(req.body);
             res.status = answer.status;
             securityHeaders(res);
             res.set_content(std::move(answer.body), "application/json; charset=utf-8");
         });
         http.Get(R"(/photo/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!allowed(req, res))
-                return;
             auto id = photoIdOfPath(req.path.substr(1));
             auto image = id ? studentPhotoImage(dispatcher.engine(), *id) : std::nullopt;
             securityHeaders(res);
@@ -121,8 +234,6 @@ struct LoopbackServer::Impl {
             res.set_content(image->bytes, image->mimeType.c_str());
         });
         http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!allowed(req, res))
-                return;
             std::string path = req.path == "/" ? "index.html" : req.path.substr(1);
             const WebAsset* asset = findWebAsset(path);
             securityHeaders(res);

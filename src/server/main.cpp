@@ -2,9 +2,23 @@
 #include "../api/data_dir.h"
 #include "loopback_server.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+
+namespace {
+
+sorvint::LoopbackServer* running = nullptr;
+
+// Asked to end (Ctrl+C, kill): stop listening, so that the store is closed in order and its
+// write-ahead log folded back into the file.
+extern "C" void endOnSignal(int) {
+    if (running)
+        running->stop();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -35,7 +49,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << "Sorvint server: " << server.address() << std::endl;
+        running = &server;
+        std::signal(SIGTERM, endOnSignal);
+        std::signal(SIGINT, endOnSignal);
         server.listen();
+        running = nullptr;
     } catch (const std::exception& e) {
         std::cerr << "Sorvint server: " << e.what() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "backup_file.h"
 
 #include "../common/errors.h"
+#include "../common/json_depth.h"
 #include "json_text.h"
 
 namespace sorvint {
@@ -78,7 +79,12 @@ std::string backupSchoolName(RecordStore& store) {
     store.forEachRaw("school", [&](std::int64_t, std::string_view text) {
         if (!name.empty())
             return;
-        Json rec = Json::parse(text.begin(), text.end());
+        Json rec;
+        try {
+            rec = parseJsonText(text);
+        } catch (const std::exception&) {
+            return; // a damaged profile names no school; the export itself reports the record
+        }
         auto it = rec.find("name");
         name = it != rec.end() && it->is_string() ? it->get<std::string>() : std::string();
         if (name.empty())
@@ -108,7 +114,15 @@ void writeBackup(RecordStore& store, const std::vector<std::string>& stores, con
         buf += i == 0 ? "\n    " : ",\n    ";
         buf += Json(stores[i]).dump() + ": [";
         bool first = true;
-        store.forEachRaw(stores[i], [&](std::int64_t, std::string_view text) {
+        store.forEachRaw(stores[i], [&](std::int64_t id, std::string_view text) {
+            // The layout below walks the text as JSON; a record damaged on disk would come out as
+            // a file that no restore accepts. Stop instead, naming the record.
+            try {
+                checkJsonText(text);
+            } catch (const JsonTextError& e) {
+                throw StoreError("Record " + std::to_string(id) + " of store " + stores[i] +
+                                 " is damaged and cannot be written to a backup (" + e.what() + ")");
+            }
             buf += first ? "\n      " : ",\n      ";
             first = false;
             appendIndentedJson(text, 3, buf);

@@ -37,7 +37,8 @@ std::string backupSchoolName(RecordStore& store);
 
 // Writes the backup text of those stores: the members in their order, two-space indentation, every
 // record whole as the store holds it (photos included), each store in key order. onStore(i, name)
-// is called before store i (from 0) is written. A store that cannot be read throws StoreError:
+// is called before store i (from 0) is written. A store that cannot be read, or a record whose text
+// is not valid JSON (named by store and id), throws StoreError:
 // the caller drops the half-written text rather than hand out a backup that lacks a store.
 void writeBackup(RecordStore& store, const std::vector<std::string>& stores, const std::string& exportedAt,
                  const std::string& school, std::ostream& out,

@@ -71,7 +71,8 @@ Json infoJson(const std::string& uploadId, const BackupInfo& info) {
 
 BackupJobs::BackupJobs(std::string dataDir, std::string dbPath)
     : workDir_((fs::path(dataDir) / "backup-work").string()), dbPath_(std::move(dbPath)) {
-    // Work files left by an earlier run (a crash, a page left midway) are of no use any more.
+    // Work files left by an earlier run (a crash, a page left midway) are of no use any more. The
+    // engine holds the data folder's lock by now, so no other copy of the program is using them.
     std::error_code ec;
     fs::remove_all(workDir_, ec);
 }
@@ -213,9 +214,10 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
     auto file = newFile("export", id);
     std::string dbPath = dbPath_;
     launch(id, "export", file, [stores, exportedAt, dbPath, file](Job& job) {
-        RecordStore store(dbPath);
+        // Reading only: the export neither waits for nor holds up the page's writes.
+        RecordStore store(dbPath, RecordStore::Open::ReadOnly);
         std::string fileName;
-        store.transaction([&] { // one snapshot: the file shows the data of one moment
+        store.readTransaction([&] { // one snapshot: the file shows the data of one moment
             std::string school = backupSchoolName(store);
             fileName = backupFileName(school, exportedAt);
             std::ofstream out(file->path, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,6 @@
 #include "json_text.h"
 
-#include "../common/json.h"
+#include "../common/json_depth.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,6 +227,8 @@ std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
     for (;;) {
         // A value starts here.
         if (p < text.size() && (text[p] == '{' || text[p] == '[')) {
+            if (open.size() >= kMaxJsonDepth)
+                fail(text, p, "a value " + tooDeepMessage());
             char c = text[p];
             p = skipJsonSpace(text, p + 1);
             if (p < text.size() && text[p] == (c == '{' ? '}' : ']')) {

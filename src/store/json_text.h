@@ -16,8 +16,8 @@ struct JsonTextError : std::runtime_error {
     std::size_t offset;
 };
 
-// Checks one complete JSON value (RFC 8259, any nesting depth) starting at `pos`, leading
-// whitespace allowed; returns the offset just past it. Throws JsonTextError.
+// Checks one complete JSON value (RFC 8259, nested at most kMaxJsonDepth levels) starting at `pos`,
+// leading whitespace allowed; returns the offset just past it. Throws JsonTextError.
 std::size_t scanJsonValue(std::string_view text, std::size_t pos);
 
 // Checks that the whole text is exactly one JSON value with only whitespace around it.

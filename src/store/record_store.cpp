@@ -1,7 +1,9 @@
 #include "record_store.h"
 
 #include "../common/errors.h"
+#include "../common/json_depth.h"
 #include "../common/photo_address.h"
+#include "json_text.h"
 #include "photo_listing.h"
 #include "sql_names.h"
 #include "statement.h"
@@ -10,13 +12,32 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace sorvint {
 
 namespace {
 
-Json parseRecord(std::string_view text) {
-    return Json::parse(text.begin(), text.end());
+// A stored record as a value. A record damaged on disk, or nested too deep to read back safely,
+// is a store failure that names it.
+Json parseRecord(std::string_view text, std::string_view store, std::int64_t id) {
+    try {
+        return parseJsonText(text);
+    } catch (const std::exception& e) {
+        throw StoreError("Record " + std::to_string(id) + " of store " + std::string(store) +
+                         " cannot be read: " + e.what());
+    }
+}
+
+// A student as lists carry it. The photo is cut out by walking the text, which holds only for
+// valid JSON: a record damaged on disk is checked first and reported, not walked.
+std::string listedStudent(std::int64_t id, std::string_view text) {
+    try {
+        checkJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw StoreError("Record " + std::to_string(id) + " of store students cannot be read: " + e.what());
+    }
+    return listedStudentText(id, text);
 }
 
 } // namespace
@@ -27,28 +48,75 @@ std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo) {
     return photoAddress(studentId, std::string_view(photoTag(photo)));
 }
 
-RecordStore::RecordStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+RecordStore::RecordStore(const std::string& path, Open mode) : path_(path) {
+    if (mode == Open::Checked && std::filesystem::exists(path)) {
+        // Checked on a connection that cannot write: a damaged file keeps its bytes as they are.
+        open(SQLITE_OPEN_READONLY);
+        std::string problem;
+        try {
+            Statement q(db_, "PRAGMA quick_check");
+            if (q.step() && q.text(0) != "ok")
+                problem = std::string(q.text(0));
+        } catch (const StoreError& e) {
+            problem = e.what();
+        }
+        if (!problem.empty()) {
+            if (problem.size() > 300)
+                problem = problem.substr(0, 300) + "...";
+            damage_ = problem;
+            try {
+                exec("SELECT count(*) FROM sqlite_master");
+            } catch (const StoreError& e) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+                throw StoreError("The record store file " + path + " is damaged and cannot be read (" +
+                                 e.what() + "). Restore your latest backup into a new data folder.");
+            }
+            return;
+        }
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StoreError("Record store cannot be opened (" + path + "): " + msg);
     }
+    open(mode == Open::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (mode == Open::ReadOnly)
+        return;
     try {
-        sqlite3_busy_timeout(db_, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        // Records are read through a memory map rather than a read call per page: a list of
-        // students walks tens of megabytes of photo text.
-        exec("PRAGMA mmap_size=1073741824");
         upgradeStoreFile(db_);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
     }
+}
+
+void RecordStore::open(int flags) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("Record store cannot be opened (" + path_ + "): " + msg);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    // Records are read through a memory map rather than a read call per page: a list of
+    // students walks tens of megabytes of photo text.
+    sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+}
+
+std::string RecordStore::damageMessage() const {
+    if (damage_.empty())
+        return {};
+    return "The record store file is damaged (" + damage_ +
+           "). It has been opened for reading only, so nothing more is lost, and changes cannot be "
+           "saved. Restore your latest backup: close the program, move the file " +
+           path_ + " to another folder, start the program again and restore the backup.";
+}
+
+void RecordStore::requireWritable() const {
+    if (!damage_.empty())
+        throw StoreError("Nothing can be saved: the record store file " + path_ +
+                         " is damaged and open for reading only. Restore your latest backup.");
 }
 
 RecordStore::~RecordStore() {
@@ -58,10 +126,11 @@ RecordStore::~RecordStore() {
 
 void RecordStore::exec(const std::string& sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errmsg(db_);
         sqlite3_free(err);
-        throw StoreError("Record store error: " + msg);
+        throw storeFailure(rc, msg);
     }
 }
 
@@ -193,11 +262,12 @@ std::optional<Json> RecordStore::get(std::string_view store, std::int64_t id) {
     q.bind(1, id);
     if (!q.step())
         return std::nullopt;
-    return parseRecord(q.text(0));
+    return parseRecord(q.text(0), def.name, id);
 }
 
 void RecordStore::remove(std::string_view store, std::int64_t id) {
     const auto& def = requireStore(store);
+    requireWritable();
     Statement q(db_, "DELETE FROM " + sqlName(def.name) + " WHERE id=?1");
     q.bind(1, id);
     q.step();
@@ -211,8 +281,8 @@ Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
     bind(&q);
     Json out = Json::array();
     while (q.step())
-        out.push_back(students ? parseRecord(listedStudentText(q.integer(0), q.text(1)))
-                               : parseRecord(q.text(1)));
+        out.push_back(students ? parseRecord(listedStudent(q.integer(0), q.text(1)), def.name, q.integer(0))
+                               : parseRecord(q.text(1), def.name, q.integer(0)));
     return out;
 }
 
@@ -300,18 +370,20 @@ std::optional<std::string> RecordStore::studentPhoto(std::int64_t id) {
     return std::string(q.text(0));
 }
 
-RecordStore::Savepoint::Savepoint(RecordStore& s)
-    : store_(s), name_("sp" + std::to_string(++s.savepointDepth_)) {
-    try {
-        store_.exec("SAVEPOINT " + name_);
-    } catch (...) {
-        --store_.savepointDepth_;
-        throw;
-    }
+RecordStore::Savepoint::Savepoint(RecordStore& s, Kind kind) : store_(s) {
+    if (kind == Kind::Write)
+        store_.requireWritable();
+    const bool outermost = store_.savepointDepth_ == 0 && sqlite3_get_autocommit(store_.db_);
+    if (!outermost)
+        name_ = "sp" + std::to_string(store_.savepointDepth_ + 1);
+    // The outermost level of a change takes the write lock now: a deferred one that read first
+    // would meet another writer's lock at its first write and fail at once, past the busy timeout.
+    store_.exec(!outermost ? "SAVEPOINT " + name_ : kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    ++store_.savepointDepth_;
 }
 
 void RecordStore::Savepoint::release() {
-    store_.exec("RELEASE " + name_);
+    store_.exec(name_.empty() ? "COMMIT" : "RELEASE " + name_);
     done_ = true;
     --store_.savepointDepth_;
 }
@@ -321,10 +393,14 @@ RecordStore::Savepoint::~Savepoint() {
         return;
     --store_.savepointDepth_;
     try {
-        store_.exec("ROLLBACK TO " + name_);
-        store_.exec("RELEASE " + name_);
+        if (name_.empty()) {
+            store_.exec("ROLLBACK");
+        } else {
+            store_.exec("ROLLBACK TO " + name_);
+            store_.exec("RELEASE " + name_);
+        }
     } catch (...) {
-        // The connection rolls back on its own when a savepoint cannot be released.
+        // The connection rolls back on its own when a transaction cannot be ended.
     }
 }
 

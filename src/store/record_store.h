@@ -25,8 +25,13 @@ std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo);
 // Not thread-safe: callers serialise access.
 class RecordStore {
   public:
-    // Opens (creating if needed) and upgrades the file. Throws StoreError when it cannot.
-    explicit RecordStore(const std::string& path);
+    enum class Open {
+        ReadWrite, // creating the file if needed, upgrading it
+        ReadOnly,  // an existing file, as it is (a second connection that only reads)
+        Checked,   // ReadWrite after a quick check of the file; a damaged file opens ReadOnly
+    };
+    // Throws StoreError when the file cannot be opened at all.
+    explicit RecordStore(const std::string& path, Open open = Open::ReadWrite);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -69,9 +74,43 @@ class RecordStore {
     // Every student as lists carry them (photo addresses, never images), in key order; kept.
     std::shared_ptr<const Json> listedStudents();
 
+    // The file's path, and whether the quick check at opening found it damaged (it is then open
+    // for reading only and every write is refused with damageMessage()).
+    const std::string& path() const { return path_; }
+    bool damaged() const { return !damage_.empty(); }
+    std::string damageMessage() const;
+    // Throws StoreError when the store cannot be written (damaged, open for reading only).
+    void requireWritable() const;
+
     // Runs fn inside one transaction (a savepoint when nested): all of it lands, or none of it.
-    template <typename F> decltype(auto) transaction(F&& fn) {
-        Savepoint sp(*this);
+    // The outermost level takes the write lock at its start, so that a change that reads before it
+    // writes waits for another writer (up to the busy timeout) instead of failing midway.
+    template <typename F> decltype(auto) transaction(F&& fn) { return run(Savepoint::Kind::Write, fn); }
+
+    // Runs fn on one snapshot of the records without taking the write lock (an export).
+    template <typename F> decltype(auto) readTransaction(F&& fn) { return run(Savepoint::Kind::Read, fn); }
+
+    void exec(const std::string& sql);
+    sqlite3* handle() { return db_; }
+
+    class Savepoint {
+      public:
+        enum class Kind { Write, Read };
+        explicit Savepoint(RecordStore& s, Kind kind = Kind::Write);
+        ~Savepoint();
+        void release();
+        Savepoint(const Savepoint&) = delete;
+        Savepoint& operator=(const Savepoint&) = delete;
+
+      private:
+        RecordStore& store_;
+        std::string name_; // empty for the outermost level, a plain transaction
+        bool done_ = false;
+    };
+
+  private:
+    template <typename F> decltype(auto) run(Savepoint::Kind kind, F&& fn) {
+        Savepoint sp(*this, kind);
         if constexpr (std::is_void_v<decltype(fn())>) {
             fn();
             sp.release();
@@ -82,24 +121,7 @@ class RecordStore {
         }
     }
 
-    void exec(const std::string& sql);
-    sqlite3* handle() { return db_; }
-
-    class Savepoint {
-      public:
-        explicit Savepoint(RecordStore& s);
-        ~Savepoint();
-        void release();
-        Savepoint(const Savepoint&) = delete;
-        Savepoint& operator=(const Savepoint&) = delete;
-
-      private:
-        RecordStore& store_;
-        std::string name_;
-        bool done_ = false;
-    };
-
-  private:
+    void open(int flags);
     const StoreDef& requireStore(std::string_view store) const;
     std::shared_ptr<const void> keptValue(std::string_view store, const std::string& name,
                                           const std::function<std::shared_ptr<const void>()>& build);
@@ -107,6 +129,8 @@ class RecordStore {
     Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);
 
     sqlite3* db_ = nullptr;
+    std::string path_;
+    std::string damage_; // what the quick check found, empty for a sound file
     int savepointDepth_ = 0;
     // Values kept between reads, with the change count of their store they were computed at.
     struct Kept {

@@ -10,6 +10,14 @@
 
 namespace sorvint {
 
+// What a store failure says. A write that could not get the lock within the busy timeout is a
+// busy store, told in words the user can act on.
+inline StoreError storeFailure(int rc, const std::string& sqliteMessage) {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return StoreError("The records are busy in another window of the program; try again");
+    return StoreError("Record store error: " + sqliteMessage);
+}
+
 // A prepared statement that finalises itself; every failure becomes a StoreError with SQLite's text.
 class Statement {
   public:
@@ -51,7 +59,7 @@ class Statement {
             fail();
         return *this;
     }
-    [[noreturn]] void fail() { throw StoreError(std::string("Record store error: ") + sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() { throw storeFailure(sqlite3_errcode(db_), sqlite3_errmsg(db_)); }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

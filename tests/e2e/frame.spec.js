@@ -32,7 +32,7 @@ async function openFramed(page, name, options) {
   await page.route('**/' + name + '*', (route) =>
     route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: framedPage(options) }),
   );
-  await page.goto(srv.url(name));
+  await srv.open(page, name);
   await waitReady(page);
 }
 

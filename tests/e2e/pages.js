@@ -25,10 +25,10 @@ async function waitReady(page) {
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
 }
 
-// Opens a page of the program from the given server (its address carries the token, so the browser
-// gets its cookie) and waits until the page is ready.
+// Opens a page of the program from the given server (with the token's cookie, as after the opening
+// address) and waits until the page is ready.
 async function openPage(page, srv, name = 'index.html') {
-  await page.goto(srv.url(name));
+  await srv.open(page, name);
   await waitReady(page);
 }
 

@@ -10,7 +10,7 @@ const receipt =
 // A page with the print script, as the printing pages load it.
 async function printingPage(page) {
   // The profile page: it stays put on an empty store, where the dashboard moves on to it.
-  await page.goto(srv.url('school-setup.html'));
+  await srv.open(page, 'school-setup.html');
   await page.addScriptTag({ url: 'js/print.js' });
 }
 

@@ -64,7 +64,7 @@ async function openSetup(page) {
 }
 
 test('first start goes to the profile page, and back does not return to the dashboard', async ({ page }) => {
-  await page.goto(srv.url('logo.png'));
+  await srv.open(page, 'logo.png');
   await page.goto(srv.url('index.html'));
   await page.waitForURL(/\/school-setup\.html$/);
   await expect(page).toHaveTitle('School Setup — Sorvint');

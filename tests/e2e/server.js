@@ -31,10 +31,18 @@ async function startServer(options = {}) {
     token,
     dataDir,
     pid: proc.pid,
-    // The address of a page, carrying the token so the browser gets its cookie.
+    proc,
+    // The opening address, carrying the token so the browser gets its cookie (the server takes
+    // the token in the query on this address only).
     url(page = 'index.html') {
       const sep = page.includes('?') ? '&' : '?';
       return `${base}/${page}${sep}token=${token}`;
+    },
+    // Opens any page of the program in a browser page, as one that came through the opening
+    // address would: with the token's cookie.
+    async open(page, name = 'index.html') {
+      await page.context().addCookies([{ name: 'sorvint_token', value: token, url: base }]);
+      return page.goto(`${base}/${name}`);
     },
     // Calls a command through the door, as a page would; resolves to the whole answer.
     async call(command, ...args) {

@@ -7,13 +7,13 @@ const srv = useServer(test);
 test.describe('the record store through the door', () => {
   test('a page opens the store: version 7, 15 stores', async ({ page }) => {
     // The profile page: on an empty store the dashboard would leave for it at once.
-    await page.goto(srv.url('school-setup.html'));
+    await srv.open(page, 'school-setup.html');
     const info = await page.evaluate(() => dbReady);
     expect([info.name, info.version, info.stores.length]).toEqual(['SorvintSchoolDB', 7, 15]);
   });
 
   test('page functions carry every kind of answer', async ({ page }) => {
-    await page.goto(srv.url('school-setup.html'));
+    await srv.open(page, 'school-setup.html');
     const r = await page.evaluate(async () => {
       await dbReady;
       const id = await saveClass({ name: 'Class 1', sections: ['A', 'B'], extra: { kept: true } });
@@ -47,7 +47,7 @@ test.describe('the record store through the door', () => {
   });
 
   test('a listed photo address shows the image and survives a read-change-write', async ({ page }) => {
-    await page.goto(srv.url('school-setup.html'));
+    await srv.open(page, 'school-setup.html');
     const png =
       'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==';
     const r = await page.evaluate(async (png) => {
@@ -79,6 +79,108 @@ test.describe('the record store through the door', () => {
     const cookie = (await page.context().cookies()).find((c) => c.name === 'sorvint_token');
     expect(cookie.httpOnly).toBe(true);
     expect(cookie.sameSite).toBe('Strict');
+  });
+
+  test('the token opens only the opening address, and only that answer sets the cookie', async () => {
+    const at = (path) => fetch(`${srv.base}${path}`, { redirect: 'manual' });
+    const cases = [
+      ['/?token=' + srv.token, 200, true],
+      ['/index.html?token=' + srv.token, 200, true],
+      ['/school-setup.html?token=' + srv.token, 403, false],
+      ['/js/door.js?token=' + srv.token, 403, false],
+      ['/?token=wrong', 403, false],
+    ];
+    for (const [path, status, cookie] of cases) {
+      const res = await at(path);
+      expect([path, res.status, !!res.headers.get('set-cookie')]).toEqual([path, status, cookie]);
+    }
+    const withCookie = await fetch(`${srv.base}/school-setup.html`, {
+      headers: { Cookie: 'sorvint_token=' + srv.token },
+    });
+    expect([withCookie.status, withCookie.headers.get('set-cookie')]).toEqual([200, null]);
+  });
+
+  test('commands come only as JSON from the program own address', async () => {
+    const post = (headers, body = '{"command":"saveClass","args":[{"name":"Sneaked"}]}') =>
+      fetch(`${srv.base}/api/invoke`, {
+        method: 'POST',
+        headers: { 'X-Sorvint-Token': srv.token, 'Content-Type': 'application/json', ...headers },
+        body,
+      });
+    const other = srv.base.replace(/:(\d+)$/, (m, p) => ':' + (Number(p) + 1));
+    const cases = [
+      [{ Origin: other }, 403],
+      [{ Origin: 'null' }, 403],
+      [{ Referer: other + '/index.html' }, 403],
+      [{ 'Content-Type': 'text/plain' }, 415],
+      [{ 'Content-Type': 'application/x-www-form-urlencoded' }, 415],
+      [{ Origin: srv.base, 'Content-Type': 'application/json; charset=utf-8' }, 200],
+      [{ Referer: srv.base + '/classes.html' }, 200],
+    ];
+    for (const [headers, status] of cases) {
+      const res = await post(headers);
+      expect([headers, res.status]).toEqual([headers, status]);
+    }
+    const sneaked = (await srv.invoke('getAllClasses')).filter((c) => c.name === 'Sneaked');
+    expect(sneaked.length).toBe(2); // the two from the program's own address
+  });
+
+  test('a page of another program on this machine cannot change the records', async ({ page }) => {
+    // The browser holds the cookie from the program's own page; a page served on another port of
+    // 127.0.0.1 is the same site, so the cookie would go along with its requests.
+    await page.goto(srv.url('index.html'));
+    const http = require('http');
+    const request = JSON.stringify({ command: 'saveClass', args: [{ name: 'Foreign' }] });
+    const foreign = http.createServer((req, res) => {
+      res.setHeader('Content-Type', 'text/html');
+      res.end('<!doctype html><title>other</title>');
+    });
+    await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    try {
+      await page.goto(`http://127.0.0.1:${foreign.address().port}/`);
+      const outcomes = await page.evaluate(
+        async ({ url, body }) => {
+          const tries = [
+            { mode: 'no-cors', headers: { 'Content-Type': 'text/plain' } },
+            { mode: 'cors', headers: { 'Content-Type': 'application/json' } },
+          ];
+          const out = [];
+          for (const t of tries) {
+            try {
+              await fetch(url, { method: 'POST', credentials: 'include', body, ...t });
+              out.push('sent');
+            } catch (e) {
+              out.push('failed');
+            }
+          }
+          return out;
+        },
+        { url: `${srv.base}/api/invoke`, body: request },
+      );
+      expect(outcomes.length).toBe(2);
+    } finally {
+      foreign.close();
+    }
+    const names = (await srv.invoke('getAllClasses')).map((c) => c.name);
+    expect(names).not.toContain('Foreign');
+  });
+
+  test('a second server on the same data folder refuses to start and leaves the first alone', async () => {
+    const { spawnSync } = require('child_process');
+    const path = require('path');
+    const work = path.join(srv.dataDir, 'backup-work', 'upload-kept.json');
+    fs.mkdirSync(path.dirname(work), { recursive: true });
+    fs.writeFileSync(work, '{}');
+    const second = spawnSync(
+      path.resolve(__dirname, '..', '..', 'build', 'sorvint-server'),
+      ['--port', '0', '--data-dir', srv.dataDir],
+      { encoding: 'utf8', timeout: 60000 },
+    );
+    expect(second.status).toBe(1);
+    expect(second.stdout).toBe('');
+    expect(second.stderr).toMatch(/already open on this data folder/);
+    expect(fs.existsSync(work)).toBe(true);
+    expect((await srv.call('getAllClasses')).status).toBe(200);
   });
 
   test('files go out exactly as compiled in, never compressed on the way', async () => {

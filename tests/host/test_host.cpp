@@ -6,6 +6,7 @@
 #include "host.h"
 #include "page_script.h"
 #include "page_window.h"
+#include "start.h"
 
 #include "common/json.h"
 
@@ -528,6 +529,55 @@ class HostTest : public QObject {
 
     // Last, since it closes the main window. Qt ends the program when the last window that has
     // WA_QuitOnClose closes (it says so only inside exec(), which a test does not run).
+    // A program that cannot start says why in a message box, and ends with status 1 once it is
+    // closed. A second copy on the open program's data folder leaves that program's files alone.
+    void startFailuresAreShownInAMessageBox_data() {
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("textParts");
+        QTest::newRow("second copy") << dataDir_.path() << "Sorvint School is already open"
+                                     << QStringList{"already open",
+                                                    QDir::toNativeSeparators(dataDir_.path())};
+        QTest::newRow("no data folder")
+            << "/dev/null/sorvint"
+            << "Sorvint School cannot start" << QStringList{"/dev/null/sorvint", "data folder", "restore"};
+    }
+
+    void startFailuresAreShownInAMessageBox() {
+        QFETCH(QString, dataDir);
+        QFETCH(QString, title);
+        QFETCH(QStringList, textParts);
+        QVERIFY(QDir(dataDir_.path()).mkpath("backup-work"));
+        const QString workFile = dataDir_.filePath("backup-work/upload-open.json");
+        QFile work(workFile);
+        QVERIFY(work.open(QIODevice::WriteOnly));
+        work.close();
+
+        QString shownTitle, shownText;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            box->done(QMessageBox::Close);
+        });
+        closer.start(50);
+        HostOptions options;
+        options.dataDir = dataDir;
+        options.downloadsDir = downloadsDir_.filePath("Downloads");
+        QCOMPARE(runProgram(options), 1);
+        closer.stop();
+        QCOMPARE(shownTitle, title);
+        for (const QString& part : textParts)
+            QVERIFY2(shownText.contains(part, Qt::CaseInsensitive), qPrintable(shownText));
+        QVERIFY(QFile::exists(workFile));
+        QVERIFY(QFile::remove(workFile));
+        // The program that owns the folder still works.
+        QCOMPARE(evalJs(mainPage(), "isDesktopHost()").toBool(), true);
+    }
+
     void printWindowOutlivesTheMainWindow() {
         QVERIFY(QApplication::quitOnLastWindowClosed());
         nowMs_ += 10;

@@ -1,7 +1,9 @@
 #include "api/dispatcher.h"
+#include "common/json_depth.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace sorvint;
 
@@ -98,9 +100,12 @@ TEST_F(DispatcherTest, BadRequestsGetClearErrorsNotCrashes) {
         const char* errorPart;
     };
     const Case cases[] = {
-        {"not json", "not a JSON object"},
-        {"[1,2]", "not a JSON object"},
+        {"not json", "The request is not JSON text"},
+        {"[1,2]", "The request is a JSON array, not an object"},
+        {"\"saveClass\"", "The request is a JSON string, not an object"},
         {R"({"args":[]})", "names no command"},
+        {R"({"command":5,"args":[]})", "command must be a text"},
+        {R"({"command":"noSuchThing","args":{}})", "noSuchThing: arguments must be a list"},
         {R"({"command":"noSuchThing","args":[]})", "Unknown command: noSuchThing"},
         {R"({"command":"dbGetAll","args":{}})", "arguments must be a list"},
         {R"({"command":"dbGetAll","args":[]})", "missing argument store"},
@@ -121,4 +126,45 @@ TEST_F(DispatcherTest, BadRequestsGetClearErrorsNotCrashes) {
             << c.request << " -> " << answer["error"];
     }
     EXPECT_EQ(engine.store().count("classes"), 0);
+}
+
+TEST_F(DispatcherTest, AnUnknownCommandIsEchoedCutShort) {
+    const std::string name = "x" + std::string(5000, 'y');
+    Json answer = call(Json{{"command", name}, {"args", Json::array()}}.dump(), 400);
+    EXPECT_EQ(answer["error"], "Unknown command: x" + std::string(59, 'y') + "...");
+}
+
+// Values nested without bound would exhaust the stack of whatever walks them; the door refuses
+// them before anything else sees them, and a record stored that deep is reported, never walked.
+TEST_F(DispatcherTest, ValuesNestedTooDeepAreRefusedNotCrashed) {
+    auto nested = [](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += R"({"a":)";
+        text += "1";
+        return text + std::string(depth, '}');
+    };
+    auto save = [&](std::size_t depth) {
+        return R"({"command":"saveClass","args":[{"name":"Deep","deep":)" + nested(depth) + "}]}";
+    };
+    // The request adds three levels around the record's field.
+    EXPECT_EQ(call(save(kMaxJsonDepth - 3), 200)["result"], 1);
+    EXPECT_EQ(call(R"({"command":"getClass","args":[1]})", 200)["result"]["name"], "Deep");
+    for (std::size_t depth : {kMaxJsonDepth - 2, std::size_t(50000)}) {
+        Json answer = call(save(depth), 400);
+        EXPECT_NE(answer["error"].get<std::string>().find("nested deeper than 256 levels"), std::string::npos)
+            << answer;
+    }
+    EXPECT_EQ(engine.store().count("classes"), 1);
+
+    // A record that reached the file some other way.
+    sqlite3* db = engine.store().handle();
+    const std::string sql = "INSERT INTO classes (id, data) VALUES (7, '" + nested(50000) + "')";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char* request : {R"({"command":"getClass","args":[7]})", R"({"command":"getAllClasses"})"}) {
+        Json answer = call(request, 500);
+        EXPECT_NE(answer["error"].get<std::string>().find("Record 7 of store classes cannot be read"),
+                  std::string::npos)
+            << answer;
+    }
 }

@@ -1,4 +1,5 @@
 #include "common/json.h"
+#include "common/json_depth.h"
 #include "store/json_text.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,34 @@ TEST(JsonText, ErrorsSayWhereTheTextWentWrong) {
     }
 }
 
-TEST(JsonText, DeepNestingIsCheckedWithoutRecursion) {
+TEST(JsonText, NestingIsCheckedWithoutRecursionAndBounded) {
+    auto nested = [](std::size_t depth, const char* open, const char* close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += open;
+        text += "1";
+        for (std::size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    EXPECT_NO_THROW(checkJsonText(nested(kMaxJsonDepth, "[", "]")));
+    EXPECT_NO_THROW(checkJsonText(nested(kMaxJsonDepth, "{\"a\":", "}")));
+    for (std::size_t depth : {kMaxJsonDepth + 1, std::size_t(200000)}) {
+        for (auto [open, close] : {std::pair{"[", "]"}, std::pair{"{\"a\":", "}"}}) {
+            try {
+                checkJsonText(nested(depth, open, close));
+                ADD_FAILURE() << depth << " levels accepted";
+            } catch (const JsonTextError& e) {
+                EXPECT_NE(std::string(e.what()).find("nested deeper than 256 levels"), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
     std::string deep(200000, '[');
-    deep += std::string(200000, ']');
-    EXPECT_NO_THROW(checkJsonText(deep));
-    EXPECT_THROW(checkJsonText(deep.substr(1)), JsonTextError);
+    EXPECT_THROW(checkJsonText(deep), JsonTextError);
+    // The quick count skips strings, escaped quotes included.
+    EXPECT_EQ(jsonNesting(R"({"a":"[[[\"[[","b":[[1]]})"), 3u);
+    EXPECT_EQ(jsonNesting(std::string(1000, '[')), kMaxJsonDepth + 1);
 }
 
 TEST(JsonText, IndentedAndCompactFormsMatchTheParsersOwn) {

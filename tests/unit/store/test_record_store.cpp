@@ -2,7 +2,12 @@
 #include "store/record_store.h"
 #include "temp_dir.h"
 
+#include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -343,4 +348,151 @@ TEST(RecordStoreFile, DataSurvivesReopening) {
     RecordStore store(path);
     EXPECT_EQ(store.get("classes", 1)->at("name"), "Class 1");
     EXPECT_EQ(store.add("classes", {{"name", "Class 3"}}), 3);
+}
+
+namespace {
+
+struct LockWatch {
+    std::mutex m;
+    std::condition_variable cv;
+    bool waiting = false;
+    bool ended = false;
+};
+
+} // namespace
+
+// A change that reads before it writes, while another connection is writing: it waits for that
+// writer and then works on what the writer left, instead of failing at its first write.
+TEST(RecordStoreLocking, AChangeWaitsForAnotherWriterAndSeesItsWork) {
+    TempDir dir;
+    RecordStore a(dir.file("db.sqlite")), b(dir.file("db.sqlite"));
+    LockWatch watch;
+    // Told when `a` meets the lock, so that `b` lets go then: no guessing at times.
+    sqlite3_busy_handler(
+        a.handle(),
+        [](void* p, int) {
+            auto* w = static_cast<LockWatch*>(p);
+            {
+                std::lock_guard<std::mutex> lock(w->m);
+                w->waiting = true;
+            }
+            w->cv.notify_all();
+            std::this_thread::yield();
+            return 1;
+        },
+        &watch);
+    b.exec("BEGIN IMMEDIATE");
+    b.add("classes", {{"name", "From b"}});
+    std::string error;
+    std::thread t([&] {
+        try {
+            a.transaction([&] {
+                a.add("classes", {{"name", "after " + std::to_string(a.count("classes"))}});
+            });
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::lock_guard<std::mutex> lock(watch.m);
+        watch.ended = true;
+        watch.cv.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(watch.m);
+        watch.cv.wait(lock, [&] { return watch.waiting || watch.ended; });
+    }
+    b.exec("COMMIT");
+    t.join();
+    EXPECT_EQ(error, "");
+    Json names = Json::array();
+    for (const auto& c : a.getAll("classes"))
+        names.push_back(c["name"]);
+    EXPECT_EQ(names, Json({"From b", "after 1"}));
+}
+
+TEST(RecordStoreLocking, AWriteThatCannotGetTheLockSaysSo) {
+    TempDir dir;
+    RecordStore a(dir.file("db.sqlite")), b(dir.file("db.sqlite"));
+    sqlite3_busy_handler(
+        a.handle(), [](void*, int) { return 0; }, nullptr); // the timeout ran out
+    b.exec("BEGIN IMMEDIATE");
+    b.add("classes", {{"name", "From b"}});
+    for (auto write : std::initializer_list<std::function<void()>>{
+             [&] {
+                 a.add("classes", {{"name", "x"}});
+             },
+             [&] { a.transaction([&] { a.clear("marks"); }); },
+         }) {
+        try {
+            write();
+            ADD_FAILURE() << "written under another writer's lock";
+        } catch (const StoreError& e) {
+            EXPECT_STREQ(e.what(), "The records are busy in another window of the program; try again");
+        }
+    }
+    b.exec("COMMIT");
+    EXPECT_EQ(a.add("classes", {{"name", "x"}}), 2);
+}
+
+// A file damaged on disk opens for reading only: its bytes stay as they were, every write is
+// refused with a message that says what to do, and reads still work where the pages are sound.
+TEST(RecordStoreFile, ADamagedFileOpensForReadingOnly) {
+    TempDir dir;
+    const auto path = dir.file("db.sqlite");
+    {
+        RecordStore store(path);
+        store.add("classes", {{"name", "Class 1"}});
+        store.transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                store.add("marks", {{"studentId", i}, {"classId", i % 10}, {"note", std::string(200, 'm')}});
+        });
+    }
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 400000u);
+    const std::size_t at = bytes.size() / 2 / 4096 * 4096;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + 3000), '\x5A');
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    {
+        RecordStore store(path, RecordStore::Open::Checked);
+        ASSERT_TRUE(store.damaged());
+        for (const char* part : {"damaged", "reading only", "backup", path.c_str()})
+            EXPECT_NE(store.damageMessage().find(part), std::string::npos)
+                << part << ": " << store.damageMessage();
+        EXPECT_EQ(store.get("classes", 1)->at("name"), "Class 1");
+        for (auto write : std::initializer_list<std::function<void()>>{
+                 [&] {
+                     store.add("classes", {{"name", "x"}});
+                 },
+                 [&] { store.remove("classes", 1); },
+                 [&] { store.clear("classes"); },
+                 [&] { store.putRaw("classes", 5, R"({"id":5})"); },
+             }) {
+            try {
+                write();
+                ADD_FAILURE() << "a write reached a damaged file";
+            } catch (const StoreError& e) {
+                EXPECT_NE(std::string(e.what()).find("Restore your latest backup"), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    std::string after;
+    {
+        std::ifstream in(path, std::ios::binary);
+        after.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_TRUE(after == bytes) << "the damaged file was changed";
+    // A sound file passes the check and opens for writing.
+    RecordStore sound(dir.file("sound.sqlite"));
+    sound.add("classes", {{"name", "A"}});
+    RecordStore checked(dir.file("sound.sqlite"), RecordStore::Open::Checked);
+    EXPECT_FALSE(checked.damaged());
+    EXPECT_EQ(checked.add("classes", {{"name", "B"}}), 2);
 }

@@ -2,6 +2,7 @@
 #include "school_fixture.h"
 #include "store/backup_file.h"
 #include "store/restore.h"
+#include "store/statement.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,10 @@ TEST(BackupInfo, RefusesWhatIsNotABackup) {
         {R"({"version":3,"stores":[{"id":1}]})", kNotABackup},
         {R"({"version":3,"stores":"students"})", kNotABackup},
         {R"({"version":3,"stores":true})", kNotABackup},
+        // A record nested beyond any reader's reach: refused whole, with what is wrong and where.
+        {fileWith(R"({"classes":[{"id":1,"deep":)" + std::string(50000, '[') + std::string(50000, ']') +
+                  "}]}"),
+         std::string(kNotParsed) + "a value nested deeper than 256 levels at line 1, column"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -185,6 +190,31 @@ TEST_F(RestoreTest, RecordsThatCannotBeWrittenAreCountedAndSkipped) {
     sqlite3_step(st);
     EXPECT_EQ(sqlite3_column_int(st, 0), 0);
     sqlite3_finalize(st);
+}
+
+// A store damaged on disk: a record whose text is not JSON stops the export, naming the record,
+// so that no file is handed out that a restore would refuse.
+TEST_F(RestoreTest, AnExportStopsAtADamagedRecordAndNamesIt) {
+    // Text that SQLite's own JSON functions (and so the indexes) take, but that is not JSON: a
+    // broken byte, an unpaired surrogate, a number no reader can hold.
+    const char* damaged[] = {"{\"id\":3,\"name\":\"Sita \xFF\"}", R"({"id":3,"name":"\ud800"})",
+                             R"({"id":3,"fee":1e999})"};
+    for (const char* text : damaged) {
+        store.add("students", {{"name", "Whole"}});
+        Statement put(store.handle(), "INSERT OR REPLACE INTO students (id, data) VALUES (3, ?1)");
+        put.bind(1, std::string_view(text));
+        put.step();
+        try {
+            backupOf(store);
+            ADD_FAILURE() << "written with " << text;
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("Record 3 of store students is damaged"), std::string::npos)
+                << e.what();
+        }
+        store.remove("students", 3);
+        // Without it, the file restores.
+        EXPECT_NO_THROW(readBackupInfo(backupOf(store))) << text;
+    }
 }
 
 TEST_F(RestoreTest, AFailureMidwayLeavesTheSchoolAsItWas) {

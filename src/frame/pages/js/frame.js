@@ -223,6 +223,20 @@
       });
   }
 
+  // A store file found damaged at start is open for reading only: every page says so, at its top,
+  // for as long as it is open.
+  function showStoreDamage(info) {
+    if (!info || !info.damaged || document.getElementById('storeDamage')) return;
+    const banner = el('div', 'store-damage');
+    banner.id = 'storeDamage';
+    banner.setAttribute('role', 'alert');
+    banner.appendChild(el('strong', '', 'The school records are damaged. '));
+    banner.appendChild(el('span', '', info.message || ''));
+    if (info.path) banner.appendChild(el('div', 'store-damage-path', 'File: ' + info.path));
+    document.body.insertBefore(banner, document.body.firstChild);
+    document.body.classList.add('store-damaged');
+  }
+
   // The one start-up of every page: the store first, then the top bar of a framed page, then the
   // page's own loading. A failed top bar leaves its placeholder and the page still loads; any other
   // failure is reported (options.onError, or an error toast led by options.failure). Either way the
@@ -232,7 +246,8 @@
   function startPage(load, options) {
     options = options || {};
     const ready = window.dbReady
-      .then(function () {
+      .then(function (info) {
+        showStoreDamage(info);
         if (!framed()) return null;
         return injectSchoolHeader().catch(function (err) {
           console.error('Top bar:', err);

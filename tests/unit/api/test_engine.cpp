@@ -1,0 +1,88 @@
+#include "api/dispatcher.h"
+#include "api/folder_lock.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace sorvint;
+namespace fs = std::filesystem;
+
+// One engine owns a data folder at a time; a second one stops before it touches anything there,
+// the first one's backup work files included.
+TEST(EngineFolder, OneEngineOwnsADataFolderAtATime) {
+    TempDir dir;
+    auto first = std::make_unique<Engine>(dir.str());
+    Dispatcher door(*first);
+    registerAllCommands(door);
+    const fs::path work = fs::path(dir.str()) / "backup-work" / "upload-kept.json";
+    fs::create_directories(work.parent_path());
+    std::ofstream(work) << "{}";
+    try {
+        Engine second(dir.str());
+        ADD_FAILURE() << "a second engine opened the folder";
+    } catch (const FolderInUse& e) {
+        EXPECT_NE(std::string(e.what()).find("already open"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::exists(work));
+    EXPECT_EQ(door.invokeWire(R"({"command":"saveClass","args":[{"name":"A"}]})").status, 200);
+    first.reset();
+    Engine again(dir.str()); // the lock goes with its owner
+    EXPECT_EQ(again.store().count("classes"), 1);
+}
+
+// A store file found damaged at start: the engine opens it for reading only and storeInfo says
+// so, with where the file is; writes through the door are refused and leave the file as it was.
+TEST(EngineFolder, ADamagedStoreIsReportedAndNeverWritten) {
+    TempDir dir;
+    const std::string file = dir.file("SorvintSchoolDB.sqlite");
+    {
+        Engine engine(dir.str());
+        engine.store().transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                engine.store().add("marks", {{"studentId", i}, {"note", std::string(200, 'm')}});
+        });
+    }
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 3000; i < end; ++i)
+        bytes[i] = '\x5A';
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    Engine engine(dir.str());
+    Dispatcher door(engine);
+    registerAllCommands(door);
+    auto info = Json::parse(door.invokeWire(R"({"command":"storeInfo"})").body)["result"];
+    EXPECT_EQ(info["damaged"], true);
+    EXPECT_EQ(info["path"], file);
+    EXPECT_NE(info["message"].get<std::string>().find(file), std::string::npos) << info;
+    for (const char* request :
+         {R"({"command":"saveClass","args":[{"name":"A"}]})", R"({"command":"resetAllStores"})",
+          R"({"command":"restoreRun","args":["any","replace"]})"}) {
+        auto answer = door.invokeWire(request);
+        EXPECT_EQ(answer.status, 500) << request;
+        EXPECT_NE(answer.body.find("damaged"), std::string::npos) << answer.body;
+    }
+    std::string after;
+    {
+        std::ifstream in(file, std::ios::binary);
+        after.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_TRUE(after == bytes) << "the damaged file was changed";
+
+    TempDir sound;
+    Engine fresh(sound.str());
+    Dispatcher freshDoor(fresh);
+    registerAllCommands(freshDoor);
+    auto soundInfo = Json::parse(freshDoor.invokeWire(R"({"command":"storeInfo"})").body)["result"];
+    EXPECT_EQ(soundInfo["damaged"], false);
+    EXPECT_FALSE(soundInfo.contains("message"));
+}
