@@ -308,7 +308,7 @@ Json RecordStore::getAllFields(std::string_view store, const std::vector<std::st
         record["id"] = q.integer(0);
         for (size_t i = 0; i < fields.size(); ++i)
             if (!q.isNull(static_cast<int>(i + 1)))
-                record[fields[i]] = parseRecord(q.text(static_cast<int>(i + 1)));
+                record[fields[i]] = parseRecord(q.text(static_cast<int>(i + 1)), def.name, q.integer(0));
         out.push_back(std::move(record));
     }
     return out;
