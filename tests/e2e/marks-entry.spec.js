@@ -155,12 +155,22 @@ test('examination: a double Ctrl+S saves once; a store failure says so and gives
   page.on('request', (r) => {
     if (r.url().includes('/api/invoke') && (r.postData() || '').includes('"saveExamMarks"')) saves.push(r);
   });
+  // The first save is held until both presses are in, so the second one always meets it in flight.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/api/invoke', async (route) => {
+    if ((route.request().postData() || '').includes('"saveExamMarks"')) await held;
+    await route.continue();
+  });
   await markField(page, 0).fill('9');
   await page.keyboard.press('Control+s');
   await page.keyboard.press('Control+s');
+  await expect.poll(() => saves.length).toBe(1);
+  release();
   await expect(toast(page, '3 The students marks have been saved!', 'success')).toHaveCount(1);
   await expect(page.locator('#saveMarksBtn')).toBeEnabled();
   expect(saves.length).toBe(1);
+  await page.unroute('**/api/invoke');
 
   await page.route('**/api/invoke', async (route) => {
     if ((route.request().postData() || '').includes('"saveExamMarks"'))
