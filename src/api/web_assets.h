@@ -15,6 +15,11 @@ struct WebAsset {
 const WebAsset* findWebAsset(std::string_view path);
 std::vector<std::string_view> webAssetPaths();
 
+// The program's own page for an address that names no page ("not-found.html"), served in place of
+// a path that looks like a page (".html", or no extension at all); null for any other path (a
+// script, a style sheet, an image), which gets a bare refusal.
+const WebAsset* notFoundPageFor(std::string_view path);
+
 // The content type to serve a file under, by its extension.
 std::string mimeTypeFor(std::string_view path);
 

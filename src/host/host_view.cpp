@@ -1,10 +1,18 @@
 #include "host_view.h"
 
+#include "app_scheme.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -42,6 +50,7 @@ HostView::HostView(const PageSetup& setup, QWidget* parent) : QWebEngineView(par
     connect(this, &QWebEngineView::printRequested, this, &HostView::askToPrint);
     connect(this, &QWebEngineView::printFinished, this, &HostView::printDone);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &HostView::closeRequested);
+    connect(page, &QWebEnginePage::newWindowRequested, this, &HostView::onNewWindowRequested);
 }
 
 HostView::~HostView() {
@@ -49,7 +58,80 @@ HostView::~HostView() {
 }
 
 QWebEngineView* HostView::createWindow(QWebEnginePage::WebWindowType) {
+    if (openedInPlace_) {
+        openedInPlace_ = false;
+        return nullptr;
+    }
     return setup_.openWindow ? setup_.openWindow(setup_) : nullptr;
+}
+
+void HostView::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // One main window: a page of the program asked for in a new window (a link with a blank target)
+    // opens where the user already is, so no second window piles up over the first. Print
+    // documents and other addresses keep their own windows.
+    const QUrl url = request.requestedUrl();
+    if (!setup_.bridge || url.scheme() != kScheme || url.host() != kAppHost)
+        return;
+    openedInPlace_ = true;
+    setUrl(url);
+}
+
+QMenu* HostView::createEditMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (auto action : {QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste})
+        menu->addAction(pageAction(action));
+    menu->addSeparator();
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    return menu;
+}
+
+void HostView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createEditMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool HostView::event(QEvent* event) {
+    // The web view draws into a child widget that takes the keys and the mouse: watch it too.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    if (navigate(event))
+        return true;
+    return QWebEngineView::event(event);
+}
+
+bool HostView::eventFilter(QObject* watched, QEvent* event) {
+    if (navigate(event))
+        return true;
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+bool HostView::navigate(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Back))
+            back();
+        else if (key->matches(QKeySequence::Forward))
+            forward();
+        else if (key->matches(QKeySequence::Refresh))
+            reload();
+        else
+            return false;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton)
+            back();
+        else if (button == Qt::ForwardButton)
+            forward();
+        else
+            return false;
+        return true;
+    }
+    return false;
 }
 
 void HostView::askToPrint() {

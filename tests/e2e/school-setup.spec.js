@@ -125,7 +125,9 @@ test('refusals show their message and leave the form as typed', async ({ page })
   await expect(page.locator('#name')).toHaveValue('   ');
 });
 
-test('logos are re-encoded at 80 x 80: PNG stays PNG, others become JPEG on white', async ({ page }) => {
+test('logos are re-encoded 80 high in their own shape: PNG stays PNG, others become JPEG on white', async ({
+  page,
+}) => {
   await openSetup(page);
   await page.fill('#name', 'Logo School');
   await page.fill('#address', 'Jaipur');
@@ -137,8 +139,9 @@ test('logos are re-encoded at 80 x 80: PNG stays PNG, others become JPEG on whit
   );
   await expect(page.locator('#logoDone')).toBeVisible();
   let logo = await page.locator('#logoPreview').getAttribute('src');
+  // A wide logo stays wide.
   expect(await describeImage(page, logo)).toEqual({
-    w: 80,
+    w: 240,
     h: 80,
     corner: [0, 0, 0, 0],
     type: 'data:image/png',

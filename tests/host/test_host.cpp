@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRandomGenerator>
@@ -196,6 +197,37 @@ class HostTest : public QObject {
         QVERIFY(rendered(&main).save("/tmp/sorvint-host-main.png"));
         // The web view keeps its storage beside the record store.
         QVERIFY(host_->profile().persistentStoragePath().startsWith(dataDir_.path()));
+    }
+
+    // On a screen smaller than the window's size (a 1366 x 768 laptop, run with such a screen) the
+    // window fits the screen's free area, never below its minimum.
+    void windowFitsTheScreen() {
+        PageWindow& main = host_->mainWindow();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}},
+                         WindowShape{"fresh", "Fresh", QSize(1280, 800), QSize(1024, 650)});
+        QCOMPARE(fresh.size(), fittedSize(QSize(1280, 800), QSize(1024, 650), area.size()));
+        QVERIFY(fresh.width() <= area.width() && fresh.height() <= area.height());
+        if (area.size() == QSize(1366, 768)) {
+            QCOMPARE(main.size(), QSize(1280, 768));
+            QVERIFY(area.contains(main.frameGeometry()));
+            QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+            QVERIFY(rendered(&main).save("/tmp/sorvint-host-small-screen.png"));
+        }
+    }
+
+    void fittedSizes_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("large screen") << QSize(1920, 1160) << QSize(1280, 800);
+        QTest::newRow("laptop") << QSize(1366, 728) << QSize(1280, 728);
+        QTest::newRow("narrow") << QSize(1100, 900) << QSize(1100, 800);
+        QTest::newRow("below the minimum") << QSize(1000, 600) << QSize(1024, 650);
+    }
+    void fittedSizes() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(fittedSize(QSize(1280, 800), QSize(1024, 650), available), expected);
     }
 
     void pagesReachTheEngineThroughTheBridge() {
@@ -414,6 +446,111 @@ class HostTest : public QObject {
         QCOMPARE(first.readAll(), QByteArray("first"));
         QCOMPARE(second.readAll(), QByteArray("second"));
         QVERIFY2(QFileInfo(firstPath).fileName().endsWith("x.pdf"), qPrintable(firstPath));
+        // The window says where the file went: its name and the folder, with a way to open it.
+        const QString said = host_->mainWindow().savedFileText();
+        QVERIFY2(said.contains(QFileInfo(secondPath).fileName()), qPrintable(said));
+        QVERIFY2(said.contains("Downloads folder") && said.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(said));
+        QVERIFY(host_->mainWindow().savedFileNotice()->isVisible());
+        QVERIFY(host_->mainWindow().savedFileNotice()->findChild<QAbstractButton*>());
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-saved-file.png"));
+    }
+
+    // An address that names no page shows the program's own page, in the frame, and the keyboard
+    // and the mouse go back and forward as in a browser.
+    void missingPageHasTheProgramsOwnPageAndAWayBack() {
+        HostView* view = host_->mainWindow().view();
+        const QUrl before = view->url();
+        view->setUrl(QUrl("sorvint://app/reports/no-such-page.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/reports/no-such-page.html" && pageIsReady(mainPage()),
+                                 kWait);
+        QCOMPARE(evalJs(mainPage(), "document.querySelector('h1').textContent").toString(),
+                 QString("This page is not available"));
+        QCOMPARE(evalJs(mainPage(), "!!document.querySelector('.sidebar .nav-link[href=\"index.html\"]')")
+                     .toBool(),
+                 true);
+        QCOMPARE(evalJs(mainPage(), "document.getElementById('toDashboard').href").toString(),
+                 QString("sorvint://app/index.html"));
+        QCOMPARE(evalJs(mainPage(), "getComputedStyle(document.querySelector('.sidebar')).position").toString(),
+                 QString("fixed")); // the style sheet came from the root, not from /reports/
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-not-found.png"));
+
+        QWidget* input = view->focusProxy();
+        QVERIFY(input);
+        QTest::keyClick(input, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), before, kWait);
+        QTest::keyClick(input, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/reports/no-such-page.html"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QTest::mouseClick(view->focusProxy(), Qt::BackButton, {}, QPoint(400, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), before, kWait);
+        QTest::mouseClick(view->focusProxy(), Qt::ForwardButton, {}, QPoint(400, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/reports/no-such-page.html"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+
+        // F5 loads the page again: a mark left in it is gone.
+        evalJs(mainPage(), "window.__mark = 1");
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTest::keyClick(view->focusProxy(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QCOMPARE(evalJs(mainPage(), "typeof window.__mark").toString(), QString("undefined"));
+
+        // A script or image that is missing is refused plainly, not answered with a page.
+        const auto missingScript =
+            awaitJs(mainPage(), "fetch('js/no-such.js').then(r => r.ok ? 'served' : 'refused', () => 'refused')");
+        QCOMPARE(textOf(missingScript, "ok"), QString("refused"));
+        view->setUrl(before);
+        QTRY_VERIFY_WITH_TIMEOUT(view->url() == before && pageIsReady(mainPage()), kWait);
+    }
+
+    // A link that asks for a new window (the profile page's "Backup & Restore") opens in the same one.
+    void appLinkWithBlankTargetStaysInTheWindow() {
+        HostView* view = host_->mainWindow().view();
+        evalJs(mainPage(), "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
+                           "a.target = '_blank'; document.body.appendChild(a); a.click(); })()");
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/backup-data.html"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        int visibleWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            visibleWindows += w->isVisible() && qobject_cast<PageWindow*>(w) ? 1 : 0;
+        QCOMPARE(visibleWindows, 1);
+        view->back();
+        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/school-setup.html" && pageIsReady(mainPage()), kWait);
+    }
+
+    // The right-click menu offers editing, nothing of the web view's own tools.
+    void rightClickOffersEditingOnly() {
+        HostView* view = host_->mainWindow().view();
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(600, 400));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), kWait);
+        QList<QAction*> offered;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                offered << a;
+        const QList<QAction*> expected{view->pageAction(QWebEnginePage::Cut), view->pageAction(QWebEnginePage::Copy),
+                                       view->pageAction(QWebEnginePage::Paste),
+                                       view->pageAction(QWebEnginePage::SelectAll)};
+        QCOMPARE(offered, expected);
+        menu->close();
+    }
+
+    // Date fields read day/month/year whatever the machine's regional setting (the test runs under
+    // US English).
+    void datesSpeakIndianEnglish() {
+        QCOMPARE(qgetenv("LANG"), QByteArray("en_US.UTF-8"));
+        QCOMPARE(evalJs(mainPage(), "navigator.language").toString(), QString("en-IN"));
+        QCOMPARE(evalJs(mainPage(), "new Intl.DateTimeFormat().resolvedOptions().locale").toString(),
+                 QString("en-IN"));
+        QCOMPARE(evalJs(mainPage(), "new Date(2025, 3, 5).toLocaleDateString()").toString(),
+                 QString("5/4/2025"));
+        evalJs(mainPage(), "(function () { const d = document.createElement('input'); d.type = 'date'; "
+                           "d.id = '__date'; d.value = '2025-04-05'; d.style.cssText = 'position:fixed;top:8px;"
+                           "left:8px;z-index:99999;font-size:20px;width:260px'; document.body.appendChild(d); })()");
+        QTest::qWait(0);
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-date-field.png"));
+        evalJs(mainPage(), "document.getElementById('__date').remove()");
     }
 
     void plainFileNames_data() {
