@@ -29,14 +29,4 @@ std::string mimeTypeFor(std::string_view path) {
     return "application/octet-stream";
 }
 
-const WebAsset* notFoundPageFor(std::string_view path) {
-    const auto name = path.substr(path.find_last_of('/') == std::string_view::npos
-                                      ? 0
-                                      : path.find_last_of('/') + 1);
-    const auto dot = name.find_last_of('.');
-    const bool pageLike = dot == std::string_view::npos || name.substr(dot) == ".html" ||
-                          name.substr(dot) == ".htm";
-    return pageLike ? findWebAsset("not-found.html") : nullptr;
-}
-
 } // namespace sorvint

@@ -42,8 +42,8 @@ void PageWindow::showSavedFile(const QString& path, bool ok) {
         notice_ = new QWidget(this);
         notice_->setObjectName(QStringLiteral("savedFileNotice"));
         notice_->setAutoFillBackground(true);
-        notice_->setStyleSheet(QStringLiteral(
-            "#savedFileNotice { background: #e8f4fd; border-top: 1px solid #b6d4ea; }"));
+        notice_->setStyleSheet(
+            QStringLiteral("#savedFileNotice { background: #e8f4fd; border-top: 1px solid #b6d4ea; }"));
         auto* row = new QHBoxLayout(notice_);
         row->setContentsMargins(14, 6, 8, 6);
         noticeText_ = new QLabel(notice_);
@@ -65,9 +65,9 @@ void PageWindow::showSavedFile(const QString& path, bool ok) {
     const QFileInfo file(path);
     noticeFolder_ = file.absolutePath();
     const QString where = QDir::toNativeSeparators(noticeFolder_);
-    noticeText_->setText(ok ? tr("Saved \"%1\" in your Downloads folder (%2).").arg(file.fileName(), where)
-                            : tr("\"%1\" could not be saved in your Downloads folder (%2).")
-                                  .arg(file.fileName(), where));
+    noticeText_->setText(
+        ok ? tr("Saved \"%1\" in your Downloads folder (%2).").arg(file.fileName(), where)
+           : tr("\"%1\" could not be saved in your Downloads folder (%2).").arg(file.fileName(), where));
     notice_->show();
 }
 

@@ -253,7 +253,7 @@ void validateStudent(const Json& record, std::int64_t ownId, std::optional<Calen
         }
         if ((name == "dob" || name == "admissionDate") && !text.empty() && !isCalendarDay(text))
             refuse(std::string(f.label) + " must be a date (YYYY-MM-DD)");
-        if (name == "dob" && today && !text.empty() && *CalendarDay::parse(text) > *today)
+        if (name == "dob" && today && CalendarDay::parse(text).value_or(CalendarDay{}) > *today)
             refuse("Date of Birth cannot be in the future");
         if (isPhoneField(name) && !text.empty() && !isPhoneNumber(text))
             refuse(std::string(f.label) +

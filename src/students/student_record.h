@@ -33,8 +33,7 @@ Json normaliseStudent(const Json& form);
 // phone and Aadhar form, e-mail form, photo). `ownId` is the id of the student being edited (0 for a
 // new one): only that student's own photo address is accepted in place of an image. `today` is the
 // page's calendar day: a date of birth after it is refused (no check when it is not given).
-void validateStudent(const Json& record, std::int64_t ownId,
-                     std::optional<CalendarDay> today = std::nullopt);
+void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today = std::nullopt);
 
 // The save of the registration form. Without `id` it adds a new student with `createdAt`; with one
 // it writes the form's fields over the stored student (keeping every field the form does not hold)

@@ -462,8 +462,8 @@ class HostTest : public QObject {
         HostView* view = host_->mainWindow().view();
         const QUrl before = view->url();
         view->setUrl(QUrl("sorvint://app/reports/no-such-page.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/reports/no-such-page.html" && pageIsReady(mainPage()),
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view->url().path() == "/reports/no-such-page.html" && pageIsReady(mainPage()), kWait);
         QCOMPARE(evalJs(mainPage(), "document.querySelector('h1').textContent").toString(),
                  QString("This page is not available"));
         QCOMPARE(evalJs(mainPage(), "!!document.querySelector('.sidebar .nav-link[href=\"index.html\"]')")
@@ -471,8 +471,9 @@ class HostTest : public QObject {
                  true);
         QCOMPARE(evalJs(mainPage(), "document.getElementById('toDashboard').href").toString(),
                  QString("sorvint://app/index.html"));
-        QCOMPARE(evalJs(mainPage(), "getComputedStyle(document.querySelector('.sidebar')).position").toString(),
-                 QString("fixed")); // the style sheet came from the root, not from /reports/
+        QCOMPARE(
+            evalJs(mainPage(), "getComputedStyle(document.querySelector('.sidebar')).position").toString(),
+            QString("fixed")); // the style sheet came from the root, not from /reports/
         QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-not-found.png"));
 
         QWidget* input = view->focusProxy();
@@ -497,8 +498,8 @@ class HostTest : public QObject {
         QCOMPARE(evalJs(mainPage(), "typeof window.__mark").toString(), QString("undefined"));
 
         // A script or image that is missing is refused plainly, not answered with a page.
-        const auto missingScript =
-            awaitJs(mainPage(), "fetch('js/no-such.js').then(r => r.ok ? 'served' : 'refused', () => 'refused')");
+        const auto missingScript = awaitJs(
+            mainPage(), "fetch('js/no-such.js').then(r => r.ok ? 'served' : 'refused', () => 'refused')");
         QCOMPARE(textOf(missingScript, "ok"), QString("refused"));
         view->setUrl(before);
         QTRY_VERIFY_WITH_TIMEOUT(view->url() == before && pageIsReady(mainPage()), kWait);
@@ -507,8 +508,9 @@ class HostTest : public QObject {
     // A link that asks for a new window (the profile page's "Backup & Restore") opens in the same one.
     void appLinkWithBlankTargetStaysInTheWindow() {
         HostView* view = host_->mainWindow().view();
-        evalJs(mainPage(), "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
-                           "a.target = '_blank'; document.body.appendChild(a); a.click(); })()");
+        evalJs(mainPage(),
+               "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
+               "a.target = '_blank'; document.body.appendChild(a); a.click(); })()");
         QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/backup-data.html"), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
         int visibleWindows = 0;
@@ -516,7 +518,8 @@ class HostTest : public QObject {
             visibleWindows += w->isVisible() && qobject_cast<PageWindow*>(w) ? 1 : 0;
         QCOMPARE(visibleWindows, 1);
         view->back();
-        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/school-setup.html" && pageIsReady(mainPage()), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/school-setup.html" && pageIsReady(mainPage()),
+                                 kWait);
     }
 
     // The right-click menu offers editing, nothing of the web view's own tools.
@@ -529,9 +532,9 @@ class HostTest : public QObject {
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 offered << a;
-        const QList<QAction*> expected{view->pageAction(QWebEnginePage::Cut), view->pageAction(QWebEnginePage::Copy),
-                                       view->pageAction(QWebEnginePage::Paste),
-                                       view->pageAction(QWebEnginePage::SelectAll)};
+        const QList<QAction*> expected{
+            view->pageAction(QWebEnginePage::Cut), view->pageAction(QWebEnginePage::Copy),
+            view->pageAction(QWebEnginePage::Paste), view->pageAction(QWebEnginePage::SelectAll)};
         QCOMPARE(offered, expected);
         menu->close();
     }
@@ -545,9 +548,10 @@ class HostTest : public QObject {
                  QString("en-IN"));
         QCOMPARE(evalJs(mainPage(), "new Date(2025, 3, 5).toLocaleDateString()").toString(),
                  QString("5/4/2025"));
-        evalJs(mainPage(), "(function () { const d = document.createElement('input'); d.type = 'date'; "
-                           "d.id = '__date'; d.value = '2025-04-05'; d.style.cssText = 'position:fixed;top:8px;"
-                           "left:8px;z-index:99999;font-size:20px;width:260px'; document.body.appendChild(d); })()");
+        evalJs(mainPage(),
+               "(function () { const d = document.createElement('input'); d.type = 'date'; "
+               "d.id = '__date'; d.value = '2025-04-05'; d.style.cssText = 'position:fixed;top:8px;"
+               "left:8px;z-index:99999;font-size:20px;width:260px'; document.body.appendChild(d); })()");
         QTest::qWait(0);
         QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-date-field.png"));
         evalJs(mainPage(), "document.getElementById('__date').remove()");

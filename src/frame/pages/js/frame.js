@@ -260,7 +260,7 @@
   }
 
   const TOAST_ICONS = { success: '✓', error: '✕', info: 'ℹ', warning: '⚠' };
-  const MAX_TOASTS = 3;
+  const MAX_TOASTS = 4;
   let toastStack = null;
 
   // message is markup: values from records go through escapeHtml first. The look is shared.css's.
