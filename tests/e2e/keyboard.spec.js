@@ -7,7 +7,7 @@ const { useServer } = require('./server');
 const { openPage, waitReady, toast, confirmBox } = require('./pages');
 
 const srv = useServer(test);
-test.use({ locale: 'en-IN', timezoneId: 'Asia/Kolkata' });
+test.use({ timezoneId: 'Asia/Kolkata' });
 
 const REQUIRED = {
   name: 'Meena Kumari',
@@ -49,8 +49,6 @@ async function studentsOfClass() {
   return srv.invoke('getStudentsByClass', classId);
 }
 
-test.describe.configure({ mode: 'serial' });
-
 test('a student is registered with the keyboard alone', async ({ page }) => {
   await openPage(page, srv, 'registration.html');
   await tabTo(page, '#name');
@@ -62,13 +60,14 @@ test('a student is registered with the keyboard alone', async ({ page }) => {
 
   // The gender chips: Tab reaches the group, Space chooses, arrows move the choice.
   await tabTo(page, 'input[name="gender"][value="Male"]');
-  const male = page.locator('label.radio-btn', { hasText: 'Male' });
+  const chip = (value) => page.locator(`label.radio-btn:has(input[name="gender"][value="${value}"])`);
+  const male = chip('Male');
   await expect(male).toHaveClass(/focus-ring/);
   expect(await male.evaluate((e) => getComputedStyle(e).outlineStyle)).toBe('solid');
   await page.keyboard.press('Space');
   await expect(male).toHaveClass(/checked/);
   await page.keyboard.press('ArrowRight');
-  const female = page.locator('label.radio-btn', { hasText: 'Female' });
+  const female = chip('Female');
   await expect(female).toHaveClass(/checked/);
   await expect(female).toHaveClass(/focus-ring/);
   await expect(male).not.toHaveClass(/checked/);
@@ -76,7 +75,9 @@ test('a student is registered with the keyboard alone', async ({ page }) => {
 
   await page.keyboard.press('Tab');
   expect(await focusedId(page)).toBe('dob');
-  await page.keyboard.type('09032016');
+  // The test browser's date field runs month/day/year (its own US English); the desktop program's
+  // runs day/month/year, which the host test checks.
+  await page.keyboard.type('03092016');
   await expect(page.locator('#dob')).toHaveValue('2016-03-09');
   for (const [field, text] of [
     ['#phone', '0141-2304567'],
@@ -179,7 +180,7 @@ test('bad phone, Aadhar and birth-date values are refused with their messages', 
   });
   const phoneRule = 'must be a 10-digit mobile number or a landline number with its STD code';
   await fillRequired(page, { name: 'Checked Kid' });
-  await page.locator('label.radio-btn', { hasText: 'Male' }).click();
+  await page.locator('label.radio-btn:has(input[value="Male"])').click();
   for (const [field, value, message] of [
     ['phone', '2304567', 'Parent Phone ' + phoneRule],
     ['phone', '98290 1234', 'Parent Phone ' + phoneRule],
@@ -191,7 +192,7 @@ test('bad phone, Aadhar and birth-date values are refused with their messages', 
     const kept = await page.inputValue('#' + field);
     await page.fill('#' + field, value);
     await page.click('#submitBtn');
-    await expect(toast(page, 'Error: ' + message, 'error')).toBeVisible();
+    await expect(toast(page, 'Error: ' + message, 'error').last()).toBeVisible();
     await expect(page.locator('#submitBtn')).toBeEnabled();
     await page.fill('#' + field, kept);
   }
@@ -220,9 +221,9 @@ test('Save & New saves, keeps the class and starts the next student, twice in a 
     await fillRequired(page, { name, rollNo: '' });
     await page.selectOption('#classId', '');
     await page.selectOption('#classId', String(classId));
+    await expect(page.locator('#rollNo')).toHaveValue(/^\d+$/);
     const roll = await page.locator('#rollNo').inputValue();
-    expect(roll).toMatch(/^\d+$/);
-    await page.locator('label.radio-btn', { hasText: 'Female' }).click();
+    await page.locator('label.radio-btn:has(input[value="Female"])').click();
     await page.fill('#section', 'B');
     await page.click('#saveNewBtn');
     await expect(toast(page, 'Student registered successfully!')).toBeVisible();
@@ -257,19 +258,19 @@ test('leaving a form with unsaved entries asks first', async ({ page }) => {
   await confirmBox(page).locator('.confirm-delete').click();
   await page.waitForURL(/students\.html/);
 
-  // Closing or reloading the page: the web view's own question.
+  // Reloading or closing the page: the web view's own question; answered, the page goes.
   await openPage(page, srv, 'registration.html');
   await page.click('#address');
   await page.keyboard.type('Half an address');
-  const asked = new Promise((resolve) =>
-    page.once('dialog', async (d) => {
-      resolve(d.type());
-      await d.dismiss();
-    }),
-  );
-  await page.close({ runBeforeUnload: true });
-  expect(await asked).toBe('beforeunload');
-  expect(page.isClosed()).toBe(false);
+  const asked = [];
+  page.on('dialog', (d) => {
+    asked.push(d.type());
+    d.accept();
+  });
+  await page.reload();
+  await waitReady(page);
+  expect(asked).toEqual(['beforeunload']);
+  await expect(page.locator('#address')).toHaveValue('');
 });
 
 test('Enter saves a class, subject or activity and the focus goes back to the form', async ({ page }) => {
