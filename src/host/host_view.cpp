@@ -11,7 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebChannel>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -50,30 +49,39 @@ HostView::HostView(const PageSetup& setup, QWidget* parent) : QWebEngineView(par
     connect(this, &QWebEngineView::printRequested, this, &HostView::askToPrint);
     connect(this, &QWebEngineView::printFinished, this, &HostView::printDone);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &HostView::closeRequested);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &HostView::onNewWindowRequested);
 }
 
 HostView::~HostView() {
     delete printer_;
 }
 
-QWebEngineView* HostView::createWindow(QWebEnginePage::WebWindowType) {
-    if (openedInPlace_) {
-        openedInPlace_ = false;
-        return nullptr;
-    }
+QWebEngineView* HostView::createWindow(QWebEnginePage::WebWindowType type) {
+    const bool link =
+        type == QWebEnginePage::WebBrowserTab || type == QWebEnginePage::WebBrowserBackgroundTab;
+    if (setup_.bridge && link)
+        return catchLink();
     return setup_.openWindow ? setup_.openWindow(setup_) : nullptr;
 }
 
-void HostView::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
-    // One main window: a page of the program asked for in a new window (a link with a blank target)
-    // opens where the user already is, so no second window piles up over the first. Print
-    // documents and other addresses keep their own windows.
-    const QUrl url = request.requestedUrl();
-    if (!setup_.bridge || url.scheme() != kScheme || url.host() != kAppHost)
-        return;
-    openedInPlace_ = true;
-    setUrl(url);
+QWebEngineView* HostView::catchLink() {
+    // One main window: a page of the program that a link asks for in a new window (a blank target)
+    // opens where the user already is, so no second window piles up over the first. The address is
+    // known only once the new page starts loading, so an unseen view takes it first and hands it on;
+    // any other address (a print document's fallback) gets a window of its own.
+    auto* catcher = new QWebEngineView(this);
+    catcher->setPage(new QWebEnginePage(setup_.profile, catcher));
+    catcher->hide();
+    connect(catcher, &QWebEngineView::urlChanged, this, [this, catcher](const QUrl& url) {
+        if (url.isEmpty() || catcher->property("handed").toBool())
+            return;
+        catcher->setProperty("handed", true);
+        if (url.scheme() == kScheme && url.host() == kAppHost)
+            setUrl(url);
+        else if (HostView* window = setup_.openWindow ? setup_.openWindow(setup_) : nullptr)
+            window->setUrl(url);
+        catcher->deleteLater();
+    });
+    return catcher;
 }
 
 QMenu* HostView::createEditMenu(QWidget* parent) {

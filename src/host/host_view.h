@@ -7,7 +7,6 @@
 
 class QMenu;
 class QPrinter;
-class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 namespace sorvint::host {
@@ -46,7 +45,7 @@ class HostView : public QWebEngineView {
 
   private:
     bool navigate(QEvent* event);
-    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    QWebEngineView* catchLink();
     void askToPrint();
     void printDone();
     void closeRequested();
@@ -54,7 +53,6 @@ class HostView : public QWebEngineView {
     PageSetup setup_;
     QPrinter* printer_ = nullptr;
     bool closeAfterPrint_ = false;
-    bool openedInPlace_ = false; // the last new-window request was taken by this view
 };
 
 } // namespace sorvint::host

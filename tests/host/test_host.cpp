@@ -462,9 +462,15 @@ class HostTest : public QObject {
     void missingPageHasTheProgramsOwnPageAndAWayBack() {
         HostView* view = host_->mainWindow().view();
         const QUrl before = view->url();
+        // Each step waits for its page to have loaded and started, not for the address alone.
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        auto arrived = [&](const QString& path) {
+            return QTest::qWaitFor(
+                [&] { return !loaded.isEmpty() && view->url().path() == path && pageIsReady(mainPage()); },
+                kWait);
+        };
         view->setUrl(QUrl("sorvint://app/reports/no-such-page.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            view->url().path() == "/reports/no-such-page.html" && pageIsReady(mainPage()), kWait);
+        QVERIFY(arrived("/reports/no-such-page.html"));
         QCOMPARE(evalJs(mainPage(), "document.querySelector('h1').textContent").toString(),
                  QString("This page is not available"));
         QCOMPARE(evalJs(mainPage(), "!!document.querySelector('.sidebar .nav-link[href=\"index.html\"]')")
@@ -477,22 +483,28 @@ class HostTest : public QObject {
             QString("fixed")); // the style sheet came from the root, not from /reports/
         QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-not-found.png"));
 
-        QWidget* input = view->focusProxy();
-        QVERIFY(input);
-        QTest::keyClick(input, Qt::Key_Left, Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(view->url(), before, kWait);
-        QTest::keyClick(input, Qt::Key_Right, Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/reports/no-such-page.html"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
-        QTest::mouseClick(view->focusProxy(), Qt::BackButton, {}, QPoint(400, 300));
-        QTRY_COMPARE_WITH_TIMEOUT(view->url(), before, kWait);
-        QTest::mouseClick(view->focusProxy(), Qt::ForwardButton, {}, QPoint(400, 300));
-        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/reports/no-such-page.html"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QVERIFY(view->focusProxy());
+        const struct {
+            std::function<void()> act;
+            QString path;
+        } steps[] = {
+            {[&] { QTest::keyClick(view->focusProxy(), Qt::Key_Left, Qt::AltModifier); }, before.path()},
+            {[&] { QTest::keyClick(view->focusProxy(), Qt::Key_Right, Qt::AltModifier); },
+             "/reports/no-such-page.html"},
+            {[&] { QTest::mouseClick(view->focusProxy(), Qt::BackButton, {}, QPoint(400, 300)); },
+             before.path()},
+            {[&] { QTest::mouseClick(view->focusProxy(), Qt::ForwardButton, {}, QPoint(400, 300)); },
+             "/reports/no-such-page.html"},
+        };
+        for (const auto& step : steps) {
+            loaded.clear();
+            step.act();
+            QVERIFY2(arrived(step.path), qPrintable(step.path));
+        }
 
         // F5 loads the page again: a mark left in it is gone.
         evalJs(mainPage(), "window.__mark = 1");
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        loaded.clear();
         QTest::keyClick(view->focusProxy(), Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
@@ -502,24 +514,32 @@ class HostTest : public QObject {
         const auto missingScript = awaitJs(
             mainPage(), "fetch('js/no-such.js').then(r => r.ok ? 'served' : 'refused', () => 'refused')");
         QCOMPARE(textOf(missingScript, "ok"), QString("refused"));
+        loaded.clear();
         view->setUrl(before);
-        QTRY_VERIFY_WITH_TIMEOUT(view->url() == before && pageIsReady(mainPage()), kWait);
+        QVERIFY(arrived(before.path()));
     }
 
     // A link that asks for a new window (the profile page's "Backup & Restore") opens in the same one.
     void appLinkWithBlankTargetStaysInTheWindow() {
         HostView* view = host_->mainWindow().view();
-        evalJs(mainPage(),
-               "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
-               "a.target = '_blank'; document.body.appendChild(a); a.click(); })()");
-        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/backup-data.html"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        evalJs(
+            mainPage(),
+            "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
+            "a.target = '_blank'; a.textContent = 'Backup'; a.style.cssText = 'position:fixed;left:0;top:0;"
+            "width:300px;height:100px;z-index:99999;background:#ff0'; document.body.appendChild(a); })()");
+        // Clicked as the user clicks it: a page's script alone may not open windows.
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(150, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !loaded.isEmpty() && view->url().path() == "/backup-data.html" && pageIsReady(mainPage()), kWait);
         int visibleWindows = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             visibleWindows += w->isVisible() && qobject_cast<PageWindow*>(w) ? 1 : 0;
         QCOMPARE(visibleWindows, 1);
+        loaded.clear();
         view->back();
-        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/school-setup.html" && pageIsReady(mainPage()),
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && view->url().path() == "/school-setup.html" &&
+                                     pageIsReady(mainPage()),
                                  kWait);
     }
 
