@@ -571,12 +571,15 @@ class HostTest : public QObject {
         const QString locale =
             evalJs(mainPage(), "new Intl.DateTimeFormat().resolvedOptions().locale").toString();
         QVERIFY2(locale == "en-IN" || locale == "en-GB", qPrintable(locale));
+        const QImage before = host_->mainWindow().grab().toImage();
         evalJs(mainPage(),
                "(function () { const d = document.createElement('input'); d.type = 'date'; "
                "d.id = '__date'; d.value = '2025-04-05'; d.style.cssText = 'position:fixed;top:8px;"
                "left:8px;z-index:99999;font-size:20px;width:260px'; document.body.appendChild(d); })()");
-        QTest::qWait(0);
-        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-date-field.png"));
+        // For the eye: the field drawn by the web view, once it shows.
+        QImage shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = host_->mainWindow().grab().toImage()) != before, kWait);
+        QVERIFY(shown.save("/tmp/sorvint-host-date-field.png"));
         evalJs(mainPage(), "document.getElementById('__date').remove()");
     }
 
