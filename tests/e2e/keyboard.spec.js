@@ -226,7 +226,7 @@ test('Save & New saves, keeps the class and starts the next student, twice in a 
     await page.locator('label.radio-btn:has(input[value="Female"])').click();
     await page.fill('#section', 'B');
     await page.click('#saveNewBtn');
-    await expect(toast(page, 'Student registered successfully!')).toBeVisible();
+    await expect(toast(page, 'Student registered successfully!').last()).toBeVisible();
     // The next student's form: same class, the next roll number, everything else empty.
     await expect(page.locator('#rollNo')).toHaveValue(String(Number(roll) + 1));
     await expect(page).toHaveURL(/registration\.html/);
