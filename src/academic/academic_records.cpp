@@ -103,6 +103,10 @@ void validateSubject(const Json& record) {
         throw RefusedError("Subject name required");
     if (emptyText(record, "type"))
         throw RefusedError("Please select subject type");
+    for (const auto& exam : kExaminations)
+        if (record.at(exam.maxField).get<double>() > kMaxExamMaximum)
+            throw RefusedError(std::string(exam.label) + " maximum marks cannot be more than " +
+                               std::to_string(kMaxExamMaximum));
 }
 
 void validateOASubject(const Json& record) {
@@ -112,6 +116,8 @@ void validateOASubject(const Json& record) {
         throw RefusedError("Write Activity name");
     if (record.value("type", "") == "marks" && missing(record, "max"))
         throw RefusedError("Insert Max marks");
+    if (record.value("type", "") == "marks" && record.at("max").get<double>() > kMaxActivityMaximum)
+        throw RefusedError("Max marks cannot be more than " + std::to_string(kMaxActivityMaximum));
 }
 
 } // namespace sorvint

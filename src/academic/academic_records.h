@@ -13,6 +13,9 @@ namespace sorvint {
 
 constexpr size_t kClassCodeLength = 8;
 constexpr size_t kSubjectCodeLength = 6;
+// The largest maximum the forms take: of one examination of a subject, and of a marks activity.
+constexpr int kMaxExamMaximum = 200;
+constexpr int kMaxActivityMaximum = 1000;
 
 // Each builds the record a form describes, with exactly the fields that record kind holds (and
 // `id` when the form edits a stored record), without judging whether it may be saved.

@@ -5,6 +5,8 @@
 #include "../common/iso_moment.h"
 #include "../store/accessors.h"
 
+#include <utility>
+
 namespace sorvint {
 
 namespace {
@@ -13,6 +15,8 @@ std::string trimmedField(const Json& form, const char* name) {
     auto it = form.find(name);
     return it != form.end() && it->is_string() ? trimText(it->get_ref<const std::string&>()) : "";
 }
+
+constexpr std::size_t kMaxContactLength = 16;
 
 std::string imageField(const Json& form, const char* name) {
     auto it = form.find(name);
@@ -36,6 +40,13 @@ Json schoolProfileFromForm(const Json& form, std::chrono::system_clock::time_poi
     };
     if (profile["name"] == "" || profile["address"] == "" || profile["contact1"] == "")
         throw RefusedError("Name, Address and Contact are required");
+    // Room for a landline with its STD code or a number after +91 ("+91 98290 12345"); a longer
+    // value is refused, never cut short.
+    for (const auto& [field, label] :
+         {std::pair{"contact1", "Primary Contact"}, std::pair{"contact2", "Alternate Contact"}})
+        if (characterCount(profile[field].get<std::string>()) > kMaxContactLength)
+            throw RefusedError(std::string(label) + " is too long (at most " +
+                               std::to_string(kMaxContactLength) + " characters)");
     return profile;
 }
 

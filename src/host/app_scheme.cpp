@@ -68,7 +68,7 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 }
 
 void AppSchemeHandler::answerApp(QWebEngineUrlRequestJob* job, const QString& path) {
-    const std::string served = path.isEmpty() ? std::string("index.html") : path.toStdString();
+    std::string served = path.isEmpty() ? std::string("index.html") : path.toStdString();
     if (auto id = photoIdOfPath(served)) {
         auto image = studentPhotoImage(engine_, *id);
         if (!image) {
@@ -80,8 +80,15 @@ void AppSchemeHandler::answerApp(QWebEngineUrlRequestJob* job, const QString& pa
     }
     const WebAsset* asset = findWebAsset(served);
     if (!asset) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
+        // A page that cannot be found gets the program's own page, with the frame and a way back,
+        // never the web view's error page, which has neither.
+        const WebAsset* page = notFoundPageFor(served);
+        if (!page) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        asset = page;
+        served = std::string(page->path);
     }
     // The asset bytes live in the executable for its whole run: no copy needed.
     reply(job, QByteArray::fromStdString(mimeTypeFor(served)),

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QWebEngineProfile>
 
 namespace sorvint::host {
@@ -21,6 +22,13 @@ const WindowShape kMainWindow{QStringLiteral("main"), QStringLiteral("Sorvint Sc
 
 void prepareApplication() {
     registerAppScheme();
+    // Indian English whatever the machine's regional setting: date fields read day/month/year. The
+    // web engine takes its language from the default locale and from --lang, both read once when it
+    // starts, so they are set before anything of it exists.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--lang="))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=en-IN").trimmed());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("com.sorvint.school"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
@@ -39,6 +47,7 @@ Host::Host(const HostOptions& options) {
     profile_->setCachePath(dataDir.filePath(QStringLiteral("webview-cache")));
     // The pages come from the executable: a disk cache could only serve an older version of them.
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setHttpAcceptLanguage(QStringLiteral("en-IN,en"));
 
     PageSetup setup;
     setup.profile = profile_.get();
@@ -51,6 +60,9 @@ Host::Host(const HostOptions& options) {
 
     setup.bridge = bridge_.get();
     mainWindow_ = std::make_unique<PageWindow>(setup, kMainWindow);
+    // The pages cannot know where the program put a file: the window says so itself.
+    QObject::connect(downloads_.get(), &Downloads::finished, mainWindow_.get(),
+                     [this](const QString& path, bool ok) { mainWindow_->showSavedFile(path, ok); });
 }
 
 Host::~Host() {

@@ -1,6 +1,13 @@
 #include "host_view.h"
 
+#include "app_scheme.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebChannel>
@@ -48,8 +55,91 @@ HostView::~HostView() {
     delete printer_;
 }
 
-QWebEngineView* HostView::createWindow(QWebEnginePage::WebWindowType) {
+QWebEngineView* HostView::createWindow(QWebEnginePage::WebWindowType type) {
+    const bool link =
+        type == QWebEnginePage::WebBrowserTab || type == QWebEnginePage::WebBrowserBackgroundTab;
+    if (setup_.bridge && link)
+        return catchLink();
     return setup_.openWindow ? setup_.openWindow(setup_) : nullptr;
+}
+
+QWebEngineView* HostView::catchLink() {
+    // One main window: a page of the program that a link asks for in a new window (a blank target)
+    // opens where the user already is, so no second window piles up over the first. The address is
+    // known only once the new page starts loading, so an unseen view takes it first and hands it on;
+    // any other address (a print document's fallback) gets a window of its own.
+    auto* catcher = new QWebEngineView(this);
+    catcher->setPage(new QWebEnginePage(setup_.profile, catcher));
+    catcher->hide();
+    connect(catcher, &QWebEngineView::urlChanged, this, [this, catcher](const QUrl& url) {
+        if (url.isEmpty() || catcher->property("handed").toBool())
+            return;
+        catcher->setProperty("handed", true);
+        if (url.scheme() == kScheme && url.host() == kAppHost)
+            setUrl(url);
+        else if (HostView* window = setup_.openWindow ? setup_.openWindow(setup_) : nullptr)
+            window->setUrl(url);
+        catcher->deleteLater();
+    });
+    return catcher;
+}
+
+QMenu* HostView::createEditMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (auto action : {QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste})
+        menu->addAction(pageAction(action));
+    menu->addSeparator();
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    return menu;
+}
+
+void HostView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createEditMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool HostView::event(QEvent* event) {
+    // The web view draws into a child widget that takes the keys and the mouse: watch it too.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    if (navigate(event))
+        return true;
+    return QWebEngineView::event(event);
+}
+
+bool HostView::eventFilter(QObject* watched, QEvent* event) {
+    if (navigate(event))
+        return true;
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+bool HostView::navigate(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Back))
+            back();
+        else if (key->matches(QKeySequence::Forward))
+            forward();
+        else if (key->matches(QKeySequence::Refresh))
+            reload();
+        else
+            return false;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton)
+            back();
+        else if (button == Qt::ForwardButton)
+            forward();
+        else
+            return false;
+        return true;
+    }
+    return false;
 }
 
 void HostView::askToPrint() {

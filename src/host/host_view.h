@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMenu;
 class QPrinter;
 class QWebEngineProfile;
 
@@ -21,8 +22,10 @@ struct PageSetup {
 };
 
 // A web view that behaves as the pages expect of a browser: window.print() asks the system print
-// dialog, links with a new-window target open a window, window.close() closes the window.
-// Confirm questions and file choosers are the web view's own dialogs.
+// dialog, window.close() closes the window, Alt+Left / Alt+Right and the mouse's back and forward
+// buttons go back and forward, F5 reloads. A link of the program's own pages that asks for a new
+// window opens in the same one; other new-window requests open a window. The right-click menu
+// offers editing only. Confirm questions and file choosers are the web view's own dialogs.
 class HostView : public QWebEngineView {
     Q_OBJECT
   public:
@@ -31,10 +34,18 @@ class HostView : public QWebEngineView {
 
     bool isPrinting() const { return printer_ != nullptr; }
 
+    // The right-click menu: cut, copy, paste and select all, nothing else.
+    QMenu* createEditMenu(QWidget* parent);
+
   protected:
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool navigate(QEvent* event);
+    QWebEngineView* catchLink();
     void askToPrint();
     void printDone();
     void closeRequested();

@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 namespace sorvint::host {
 
 struct WindowShape {
@@ -24,10 +27,24 @@ class PageWindow : public QWidget {
     const QString& label() const { return label_; }
     HostView* view() const { return view_; }
 
+    // A line under the page that says where a saved file went, with a button that opens its
+    // folder; it stays until closed or replaced by the next one.
+    void showSavedFile(const QString& path, bool ok);
+    QWidget* savedFileNotice() const { return notice_; }
+    QString savedFileText() const;
+
   private:
     QString label_;
     HostView* view_;
+    QWidget* notice_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QPushButton* openFolder_ = nullptr;
+    QString noticeFolder_;
 };
+
+// The size a window opens at: as asked, but never larger than the screen's free area (a laptop of
+// 1366 x 768), nor smaller than its minimum.
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available);
 
 // Centres a window on the screen, keeping its title bar on the screen when it is larger.
 void centreOnScreen(QWidget* window);

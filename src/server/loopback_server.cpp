@@ -239,7 +239,10 @@ struct LoopbackServer::Impl {
             securityHeaders(res);
             if (!asset) {
                 res.status = 404;
-                res.set_content("Not found", "text/plain");
+                if (const WebAsset* page = notFoundPageFor(path))
+                    sendStatic(res, page->bytes, mimeTypeFor(page->path));
+                else
+                    res.set_content("Not found", "text/plain");
                 return;
             }
             sendStatic(res, asset->bytes, mimeTypeFor(path));

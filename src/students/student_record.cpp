@@ -52,7 +52,33 @@ bool isImageDataUrl(std::string_view text) {
     return false;
 }
 
-constexpr std::size_t kMaxPhotoText = 2 * 1024 * 1024; // a 500 x 500 JPEG is far smaller
+// The stored image, not the file it came from: the page re-encodes every photo to 500 x 500 first.
+constexpr std::size_t kMaxPhotoBytes = 512000;
+constexpr std::size_t kMaxPhotoText = kMaxPhotoBytes / 3 * 4 + 64;
+
+// The digits of a number written with single spaces or hyphens between groups; nothing when any
+// other character appears or two separators meet.
+std::optional<std::string> digitsOf(std::string_view text, bool hyphens) {
+    std::string digits;
+    bool afterSeparator = true;
+    for (char c : text) {
+        if (isAsciiDigit(c)) {
+            digits += c;
+            afterSeparator = false;
+        } else if ((c == ' ' || (hyphens && c == '-')) && !afterSeparator) {
+            afterSeparator = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (afterSeparator)
+        return std::nullopt;
+    return digits;
+}
+
+bool isPhoneField(const std::string& name) {
+    return name == "phone" || name == "fatherPhone" || name == "motherPhone";
+}
 
 } // namespace
 
@@ -69,22 +95,22 @@ const std::vector<StudentField>& studentFormFields() {
         {"nationality", "Nationality", 50, false, {}},
         {"motherTongue", "Mother Tongue", 50, false, {}},
         {"casteCategory", "Caste Category", 0, false, {"", "General", "OBC", "SC", "ST", "EWS"}},
-        {"aadhar", "Aadhar No.", 12, false, {}},
+        {"aadhar", "Aadhar No.", 14, false, {}},
         {"lastClass", "Last Class Attended", 50, false, {}},
         {"lastSchool", "Last School Attended", 150, false, {}},
         {"tcNo", "TC Number", 40, false, {}},
         {"admissionDate", "Admission Date", 10, false, {}},
-        {"phone", "Parent Phone", 10, true, {}},
+        {"phone", "Parent Phone", 16, true, {}},
         {"email", "Parent Email", 254, false, {}},
         {"address", "Address", 500, true, {}},
         {"fatherName", "Father's Name", 100, true, {}},
         {"fatherEdu", "Father's Education", 0, false, kEducation},
         {"fatherOccupation", "Father's Occupation", 100, false, {}},
-        {"fatherPhone", "Father's Phone", 10, false, {}},
+        {"fatherPhone", "Father's Phone", 16, false, {}},
         {"motherName", "Mother's Name", 100, true, {}},
         {"motherEdu", "Mother's Education", 0, false, kEducation},
         {"motherOccupation", "Mother's Occupation", 100, false, {}},
-        {"motherPhone", "Mother's Phone", 10, false, {}},
+        {"motherPhone", "Mother's Phone", 16, false, {}},
         {"healthCondition", "General Health Condition", 0, false, {"", "Good", "Average", "Poor"}},
         {"bloodGroup", "Blood Group", 0, false, {"", "A+", "A-", "B+", "B-", "AB+", "AB-", "O+", "O-"}},
         {"specialAttention", "Special attention", 0, false, {"No", "Yes"}},
@@ -111,6 +137,26 @@ bool isEmailAddress(std::string_view text) {
             return true;
         domain.remove_prefix(dot + 1);
     }
+}
+
+bool isPhoneNumber(std::string_view text) {
+    std::string_view rest = text;
+    if (rest.starts_with("+91")) {
+        rest.remove_prefix(3);
+        if (rest.starts_with(' ') || rest.starts_with('-'))
+            rest.remove_prefix(1);
+    }
+    auto digits = digitsOf(rest, true);
+    if (!digits)
+        return false;
+    if (rest.size() == text.size() && digits->size() == 11 && digits->front() == '0')
+        digits->erase(0, 1); // the trunk prefix of a call within the country
+    return digits->size() == 10 && digits->front() != '0';
+}
+
+bool isAadharNumber(std::string_view text) {
+    auto digits = digitsOf(text, false);
+    return digits && digits->size() == 12;
 }
 
 bool isCalendarDay(std::string_view text) {
@@ -179,7 +225,7 @@ Json normaliseStudent(const Json& form) {
     return out;
 }
 
-void validateStudent(const Json& record, std::int64_t ownId) {
+void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today) {
     for (const auto& f : studentFormFields()) {
         const Json& value = record.at(f.name);
         const std::string name = f.name;
@@ -207,18 +253,28 @@ void validateStudent(const Json& record, std::int64_t ownId) {
         }
         if ((name == "dob" || name == "admissionDate") && !text.empty() && !isCalendarDay(text))
             refuse(std::string(f.label) + " must be a date (YYYY-MM-DD)");
+        if (name == "dob" && today && CalendarDay::parse(text).value_or(CalendarDay{}) > *today)
+            refuse("Date of Birth cannot be in the future");
+        if (isPhoneField(name) && !text.empty() && !isPhoneNumber(text))
+            refuse(std::string(f.label) +
+                   " must be a 10-digit mobile number or a landline number with its STD code");
+        if (name == "aadhar" && !text.empty() && !isAadharNumber(text))
+            refuse("Aadhar No. must be 12 digits");
         if (name == "email" && !text.empty() && !isEmailAddress(text))
             refuse("Parent Email is not a valid e-mail address");
         if (name == "photo" && !text.empty()) {
             const bool ownAddress = isOwnPhotoAddress(text, ownId);
-            if (!ownAddress && (text.size() > kMaxPhotoText || !isImageDataUrl(text)))
+            if (!ownAddress && text.size() > kMaxPhotoText)
+                refuse("Photo is too large (at most 500 KB once resized)");
+            if (!ownAddress && !isImageDataUrl(text))
                 refuse("Photo must be a JPEG or PNG image");
         }
     }
 }
 
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
-                                     std::chrono::system_clock::time_point now) {
+                                     std::chrono::system_clock::time_point now,
+                                     std::optional<CalendarDay> today) {
     if (!form.is_object())
         refuse("The student must be an object");
     std::int64_t editId = 0;
@@ -229,7 +285,7 @@ std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
         editId = *id;
     }
     Json fields = normaliseStudent(form);
-    validateStudent(fields, editId);
+    validateStudent(fields, editId, today);
     return store.transaction([&] {
         if (!store.get("classes", fields["classId"].get<std::int64_t>()))
             refuse("The chosen class no longer exists; choose the class again");

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "../common/calendar.h"
 #include "../common/iso_moment.h"
 #include "../store/record_store.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +30,26 @@ const std::vector<StudentField>& studentFormFields();
 Json normaliseStudent(const Json& form);
 
 // Throws RefusedError naming the first field that breaks a rule (required, length, choice, date,
-// e-mail form, photo). `ownId` is the id of the student being edited (0 for a new one): only that
-// student's own photo address is accepted in place of an image.
-void validateStudent(const Json& record, std::int64_t ownId);
+// phone and Aadhar form, e-mail form, photo). `ownId` is the id of the student being edited (0 for a
+// new one): only that student's own photo address is accepted in place of an image. `today` is the
+// page's calendar day: a date of birth after it is refused (no check when it is not given).
+void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today = std::nullopt);
 
 // The save of the registration form. Without `id` it adds a new student with `createdAt`; with one
 // it writes the form's fields over the stored student (keeping every field the form does not hold)
-// and sets `updatedAt`. Refuses an id that names no student. Returns the student's id.
+// and sets `updatedAt`. Refuses an id that names no student. Returns the student's id. Stored
+// records are checked only when they are saved again.
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
-                                     std::chrono::system_clock::time_point now);
+                                     std::chrono::system_clock::time_point now,
+                                     std::optional<CalendarDay> today = std::nullopt);
+
+// An Indian telephone number as people write it: a mobile number of 10 digits, or a landline of
+// its STD code and number (10 digits together), either after "+91" or "0", with spaces or hyphens
+// between the digits ("+91 98290 12345", "0141-2304567").
+bool isPhoneNumber(std::string_view text);
+
+// 12 digits, spaces allowed between them ("1234 5678 9012").
+bool isAadharNumber(std::string_view text);
 
 // A well-formed e-mail address, in the sense of the e-mail field of a web form.
 bool isEmailAddress(std::string_view text);

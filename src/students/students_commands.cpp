@@ -8,9 +8,17 @@
 namespace sorvint {
 
 void registerStudentsCommands(Dispatcher& d) {
-    // The registration form's save: adds a student, or updates one keeping the fields the form lacks.
+    // saveRegistration(data, today): adds a student, or updates one keeping the fields the form
+    // lacks. today is the page's calendar day (year-month-day), against which the date of birth is
+    // checked; the engine never takes it from the clock.
     d.add("saveRegistration", [](Engine& e, const Args& a) {
-        return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now()));
+        std::optional<CalendarDay> today;
+        if (a.has(1)) {
+            today = CalendarDay::parse(a.text(1, "today"));
+            if (!today)
+                a.refuse("today must be a date written year-month-day");
+        }
+        return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now(), today));
     });
     // The form takes its limits and choices from the same rules the save checks.
     d.add("studentFormRules", [](Engine&, const Args&) {

@@ -225,7 +225,6 @@ test.describe('the frame', () => {
     });
     const overlay = page.locator('.confirm-overlay');
     await expect(overlay.locator('.confirm-message b')).toHaveText('<Class 1>');
-    await page.keyboard.press('Escape');
     await overlay.locator('.confirm-message').click();
     await expect(overlay).toHaveCount(1);
     await overlay.click({ position: { x: 10, y: 10 } });

@@ -212,26 +212,31 @@ test.describe('a new registration', () => {
     await expect(page.locator('#name')).toHaveValue('Asha');
   });
 
-  test('an over-long field is cut by the form and refused by the engine', async ({ page }) => {
+  test('an over-long field is refused with its limit, never cut short', async ({ page }) => {
     const before = (await students()).length;
     await openForm(page);
-    await expect(page.locator('#name')).toHaveAttribute('maxlength', '100');
-    await expect(page.locator('#phone')).toHaveAttribute('maxlength', '10');
-    await expect(page.locator('#aadhar')).toHaveAttribute('maxlength', '12');
-    await page.fill('#aadhar', '1234567890123456');
-    await expect(page.locator('#aadhar')).toHaveValue('123456789012');
+    for (const f of ['name', 'phone', 'aadhar'])
+      await expect(page.locator('#' + f)).not.toHaveAttribute('maxlength');
     await fillRequired(page);
     await choose(page, 'gender', 'Other');
-    // Past the form's own limit, the save is refused with the engine's message and can be retried.
-    await page.locator('#name').evaluate((e) => {
-      e.removeAttribute('maxlength');
-      e.value = 'x'.repeat(101);
-    });
-    await page.click('#submitBtn');
-    await expect(toast(page, 'Error: Full Name is too long (at most 100 characters)')).toBeVisible();
-    await expect(page.locator('#submitBtn')).toBeEnabled();
-    await expect(page.locator('#submitBtn')).toHaveText('💾 Save Registration');
+    // Typed text stays whole; the save points to the field and names its limit.
+    for (const [field, value, message] of [
+      ['aadhar', '1234 5678 9012 3456', 'Aadhar No. is too long (at most 14 characters)'],
+      ['phone', '+91 98290 12345 678', 'Parent Phone is too long (at most 16 characters)'],
+      ['name', 'x'.repeat(101), 'Full Name is too long (at most 100 characters)'],
+    ]) {
+      await page.fill('#' + field, value);
+      await expect(page.locator('#' + field)).toHaveValue(value);
+      await page.click('#submitBtn');
+      await expect(page.locator('#' + field)).toBeFocused();
+      expect(await page.locator('#' + field).evaluate((e) => e.validationMessage)).toBe(message);
+      await page.fill('#' + field, field === 'name' ? 'Asha' : field === 'phone' ? '9876543210' : '');
+    }
     expect((await students()).length).toBe(before);
+    // The engine holds the same limit for anything that reaches it.
+    await expect(
+      srv.invoke('saveRegistration', { ...REQUIRED, classId, gender: 'Male', name: 'x'.repeat(101) }),
+    ).rejects.toThrow('Full Name is too long (at most 100 characters)');
   });
 
   test('a class deleted meanwhile is a clear error and the form stays usable', async ({ page }) => {
@@ -283,7 +288,7 @@ test.describe('the photo', () => {
     }
   });
 
-  test('takes a file of exactly 512000 bytes, refuses one byte more and a file that is no image', async ({
+  test("takes a phone camera's file of several megabytes, and refuses a file that is no image", async ({
     page,
   }) => {
     await openForm(page);
@@ -293,28 +298,24 @@ test.describe('the photo', () => {
       type: 'image/png',
       draw: "ctx.fillStyle = '#3050f0'; ctx.fillRect(0, 0, w, h);",
     });
-    const padded = (n) => Buffer.concat([png, Buffer.alloc(n - png.length)]);
+    // Only the stored 500 x 500 result counts against the limit, not the chosen file.
     await page.setInputFiles('#photoInput', {
-      name: 'exact.png',
+      name: 'IMG_20250405.png',
       mimeType: 'image/png',
-      buffer: padded(512000),
+      buffer: Buffer.concat([png, Buffer.alloc(6 * 1024 * 1024)]),
     });
-    await expect(page.locator('#photoHint')).toHaveText('exact.png');
+    await expect(page.locator('#photoHint')).toHaveText('IMG_20250405.png');
     const kept = await page.locator('#photoPreview').getAttribute('src');
+    expect(kept.length).toBeLessThan(100000);
+    await expect(page.locator('.toast')).toHaveCount(0);
 
-    await page.setInputFiles('#photoInput', {
-      name: 'big.png',
-      mimeType: 'image/png',
-      buffer: padded(512001),
-    });
-    await expect(toast(page, 'File too large! Max 500KB allowed.')).toBeVisible();
     await page.setInputFiles('#photoInput', {
       name: 'notes <b>x</b>.png',
       mimeType: 'image/png',
       buffer: Buffer.from('just some text, not a picture'),
     });
     await expect(toast(page, '“notes <b>x</b>.png” is not a picture that can be read.')).toBeVisible();
-    await expect(page.locator('#photoHint')).toHaveText('exact.png');
+    await expect(page.locator('#photoHint')).toHaveText('IMG_20250405.png');
     expect(await page.locator('#photoPreview').getAttribute('src')).toBe(kept);
 
     // The chosen photo is what is stored.

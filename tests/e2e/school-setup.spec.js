@@ -77,7 +77,7 @@ test('refusals show their message and leave the form as typed', async ({ page })
   await openSetup(page);
   await page.fill('#name', '   ');
   await page.fill('#address', 'Station Road\nJaipur');
-  await page.fill('#contact1', '98765432109999');
+  await page.fill('#contact1', '+91 98290 12345 6789');
   await page.fill('#email', 'office@school.in');
   await page.click('#saveBtn');
   const msg = page.locator('#msgBox');
@@ -85,9 +85,16 @@ test('refusals show their message and leave the form as typed', async ({ page })
   await expect(msg).toHaveClass(/error/);
   await expect(page.locator('#name')).toHaveValue('   ');
   await expect(page.locator('#address')).toHaveValue('Station Road\nJaipur');
-  await expect(page.locator('#contact1')).toHaveValue('9876543210'); // the field takes ten characters
+  // A number is never cut short as it is typed; one too long is refused with its limit.
+  await expect(page.locator('#contact1')).toHaveValue('+91 98290 12345 6789');
   await expect(page.locator('#saveBtn')).toBeEnabled();
   expect(await srv.invoke('loadSchoolInfo')).toBeNull();
+  await page.fill('#name', 'Long Number School');
+  await page.click('#saveBtn');
+  await expect(msg).toHaveText('Error: Primary Contact is too long (at most 16 characters)');
+  await expect(page.locator('#saveBtn')).toBeEnabled();
+  expect(await srv.invoke('loadSchoolInfo')).toBeNull();
+  await page.fill('#name', '   ');
 
   // A logo of exactly 500 KB is taken; one byte more is refused and the held one stays.
   await page.setInputFiles(
@@ -125,7 +132,9 @@ test('refusals show their message and leave the form as typed', async ({ page })
   await expect(page.locator('#name')).toHaveValue('   ');
 });
 
-test('logos are re-encoded at 80 x 80: PNG stays PNG, others become JPEG on white', async ({ page }) => {
+test('logos are re-encoded 80 high in their own shape: PNG stays PNG, others become JPEG on white', async ({
+  page,
+}) => {
   await openSetup(page);
   await page.fill('#name', 'Logo School');
   await page.fill('#address', 'Jaipur');
@@ -137,8 +146,9 @@ test('logos are re-encoded at 80 x 80: PNG stays PNG, others become JPEG on whit
   );
   await expect(page.locator('#logoDone')).toBeVisible();
   let logo = await page.locator('#logoPreview').getAttribute('src');
+  // A wide logo stays wide.
   expect(await describeImage(page, logo)).toEqual({
-    w: 80,
+    w: 240,
     h: 80,
     corner: [0, 0, 0, 0],
     type: 'data:image/png',

@@ -18,9 +18,11 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -197,6 +199,37 @@ class HostTest : public QObject {
         QVERIFY(rendered(&main).save("/tmp/sorvint-host-main.png"));
         // The web view keeps its storage beside the record store.
         QVERIFY(host_->profile().persistentStoragePath().startsWith(dataDir_.path()));
+    }
+
+    // On a screen smaller than the window's size (a 1366 x 768 laptop, run with such a screen) the
+    // window fits the screen's free area, never below its minimum.
+    void windowFitsTheScreen() {
+        PageWindow& main = host_->mainWindow();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}},
+                         WindowShape{"fresh", "Fresh", QSize(1280, 800), QSize(1024, 650)});
+        QCOMPARE(fresh.size(), fittedSize(QSize(1280, 800), QSize(1024, 650), area.size()));
+        QVERIFY(fresh.width() <= area.width() && fresh.height() <= area.height());
+        if (area.size() == QSize(1366, 768)) {
+            QCOMPARE(main.size(), QSize(1280, 768));
+            QVERIFY(area.contains(main.frameGeometry()));
+            QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+            QVERIFY(rendered(&main).save("/tmp/sorvint-host-small-screen.png"));
+        }
+    }
+
+    void fittedSizes_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("large screen") << QSize(1920, 1160) << QSize(1280, 800);
+        QTest::newRow("laptop") << QSize(1366, 728) << QSize(1280, 728);
+        QTest::newRow("narrow") << QSize(1100, 900) << QSize(1100, 800);
+        QTest::newRow("below the minimum") << QSize(1000, 600) << QSize(1024, 650);
+    }
+    void fittedSizes() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(fittedSize(QSize(1280, 800), QSize(1024, 650), available), expected);
     }
 
     void pagesReachTheEngineThroughTheBridge() {
@@ -415,6 +448,140 @@ class HostTest : public QObject {
         QCOMPARE(first.readAll(), QByteArray("first"));
         QCOMPARE(second.readAll(), QByteArray("second"));
         QVERIFY2(QFileInfo(firstPath).fileName().endsWith("x.pdf"), qPrintable(firstPath));
+        // The window says where the file went: its name and the folder, with a way to open it.
+        const QString said = host_->mainWindow().savedFileText();
+        QVERIFY2(said.contains(QFileInfo(secondPath).fileName()), qPrintable(said));
+        QVERIFY2(said.contains("Downloads folder") && said.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(said));
+        QVERIFY(host_->mainWindow().savedFileNotice()->isVisible());
+        QVERIFY(host_->mainWindow().savedFileNotice()->findChild<QAbstractButton*>());
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-saved-file.png"));
+    }
+
+    // An address that names no page shows the program's own page, in the frame, and the keyboard
+    // and the mouse go back and forward as in a browser.
+    void missingPageHasTheProgramsOwnPageAndAWayBack() {
+        HostView* view = host_->mainWindow().view();
+        const QUrl before = view->url();
+        // Each step waits for its page to have loaded and started, not for the address alone.
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        auto arrived = [&](const QString& path) {
+            return QTest::qWaitFor(
+                [&] { return !loaded.isEmpty() && view->url().path() == path && pageIsReady(mainPage()); },
+                kWait);
+        };
+        view->setUrl(QUrl("sorvint://app/reports/no-such-page.html"));
+        QVERIFY(arrived("/reports/no-such-page.html"));
+        QCOMPARE(evalJs(mainPage(), "document.querySelector('h1').textContent").toString(),
+                 QString("This page is not available"));
+        QCOMPARE(evalJs(mainPage(), "!!document.querySelector('.sidebar .nav-link[href=\"index.html\"]')")
+                     .toBool(),
+                 true);
+        QCOMPARE(evalJs(mainPage(), "document.getElementById('toDashboard').href").toString(),
+                 QString("sorvint://app/index.html"));
+        QCOMPARE(
+            evalJs(mainPage(), "getComputedStyle(document.querySelector('.sidebar')).position").toString(),
+            QString("fixed")); // the style sheet came from the root, not from /reports/
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-not-found.png"));
+
+        QVERIFY(view->focusProxy());
+        const struct {
+            std::function<void()> act;
+            QString path;
+        } steps[] = {
+            {[&] { QTest::keyClick(view->focusProxy(), Qt::Key_Left, Qt::AltModifier); }, before.path()},
+            {[&] { QTest::keyClick(view->focusProxy(), Qt::Key_Right, Qt::AltModifier); },
+             "/reports/no-such-page.html"},
+            {[&] { QTest::mouseClick(view->focusProxy(), Qt::BackButton, {}, QPoint(400, 300)); },
+             before.path()},
+            {[&] { QTest::mouseClick(view->focusProxy(), Qt::ForwardButton, {}, QPoint(400, 300)); },
+             "/reports/no-such-page.html"},
+        };
+        for (const auto& step : steps) {
+            loaded.clear();
+            step.act();
+            QVERIFY2(arrived(step.path), qPrintable(step.path));
+        }
+
+        // F5 loads the page again: a mark left in it is gone.
+        evalJs(mainPage(), "window.__mark = 1");
+        loaded.clear();
+        QTest::keyClick(view->focusProxy(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QCOMPARE(evalJs(mainPage(), "typeof window.__mark").toString(), QString("undefined"));
+
+        // A script or image that is missing is refused plainly, not answered with a page.
+        const auto missingScript = awaitJs(
+            mainPage(), "fetch('js/no-such.js').then(r => r.ok ? 'served' : 'refused', () => 'refused')");
+        QCOMPARE(textOf(missingScript, "ok"), QString("refused"));
+        loaded.clear();
+        view->setUrl(before);
+        QVERIFY(arrived(before.path()));
+    }
+
+    // A link that asks for a new window (the profile page's "Backup & Restore") opens in the same one.
+    void appLinkWithBlankTargetStaysInTheWindow() {
+        HostView* view = host_->mainWindow().view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        evalJs(
+            mainPage(),
+            "(function () { const a = document.createElement('a'); a.href = 'backup-data.html'; "
+            "a.target = '_blank'; a.textContent = 'Backup'; a.style.cssText = 'position:fixed;left:0;top:0;"
+            "width:300px;height:100px;z-index:99999;background:#ff0'; document.body.appendChild(a); })()");
+        // Clicked as the user clicks it: a page's script alone may not open windows.
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(150, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !loaded.isEmpty() && view->url().path() == "/backup-data.html" && pageIsReady(mainPage()), kWait);
+        int visibleWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            visibleWindows += w->isVisible() && qobject_cast<PageWindow*>(w) ? 1 : 0;
+        QCOMPARE(visibleWindows, 1);
+        loaded.clear();
+        view->back();
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && view->url().path() == "/school-setup.html" &&
+                                     pageIsReady(mainPage()),
+                                 kWait);
+    }
+
+    // The right-click menu offers editing, nothing of the web view's own tools.
+    void rightClickOffersEditingOnly() {
+        HostView* view = host_->mainWindow().view();
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(600, 400));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), kWait);
+        QList<QAction*> offered;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                offered << a;
+        const QList<QAction*> expected{
+            view->pageAction(QWebEnginePage::Cut), view->pageAction(QWebEnginePage::Copy),
+            view->pageAction(QWebEnginePage::Paste), view->pageAction(QWebEnginePage::SelectAll)};
+        QCOMPARE(offered, expected);
+        menu->close();
+    }
+
+    // Date fields read day/month/year whatever the machine's regional setting (the test runs under
+    // US English).
+    void datesSpeakIndianEnglish() {
+        QCOMPARE(qgetenv("LANG"), QByteArray("en_US.UTF-8"));
+        QCOMPARE(evalJs(mainPage(), "navigator.language").toString(), QString("en-IN"));
+        // The engine's own formats: the day first (5 April 2025), as Indian (and British) English write it.
+        const QString shortDate = evalJs(mainPage(), "new Date(2025, 3, 5).toLocaleDateString()").toString();
+        QVERIFY2(QRegularExpression("^0?5/0?4/2025$").match(shortDate).hasMatch(), qPrintable(shortDate));
+        const QString locale =
+            evalJs(mainPage(), "new Intl.DateTimeFormat().resolvedOptions().locale").toString();
+        QVERIFY2(locale == "en-IN" || locale == "en-GB", qPrintable(locale));
+        const QImage before = host_->mainWindow().grab().toImage();
+        evalJs(mainPage(),
+               "(function () { const d = document.createElement('input'); d.type = 'date'; "
+               "d.id = '__date'; d.value = '2025-04-05'; d.style.cssText = 'position:fixed;top:8px;"
+               "left:8px;z-index:99999;font-size:20px;width:260px'; document.body.appendChild(d); })()");
+        // For the eye: the field drawn by the web view, once it shows.
+        QImage shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = host_->mainWindow().grab().toImage()) != before, kWait);
+        QVERIFY(shown.save("/tmp/sorvint-host-date-field.png"));
+        evalJs(mainPage(), "document.getElementById('__date').remove()");
     }
 
     void plainFileNames_data() {

@@ -169,6 +169,11 @@ TEST(AcademicRecords, ValidationMessagesInTheFormsOrder) {
         {validateSubject, normaliseSubject({{"classId", 1}, {"name", "Maths"}}),
          "Please select subject type"},
         {validateSubject, normaliseSubject({{"classId", 1}, {"name", "Maths"}, {"type", "Optional"}}), ""},
+        {validateSubject,
+         normaliseSubject({{"classId", 1}, {"name", "Maths"}, {"type", "Main"}, {"mm_sa1", "201"}}),
+         "SA1 maximum marks cannot be more than 200"},
+        {validateSubject,
+         normaliseSubject({{"classId", 1}, {"name", "Maths"}, {"type", "Main"}, {"mm_sa2", 200}}), ""},
         {validateOASubject, normaliseOASubject({{"name", "Art"}}), "Select any class"},
         {validateOASubject, normaliseOASubject({{"classId", 1}, {"name", ""}}), "Write Activity name"},
         {validateOASubject, normaliseOASubject({{"classId", 1}, {"name", "Art"}, {"type", "marks"}}),
@@ -177,6 +182,11 @@ TEST(AcademicRecords, ValidationMessagesInTheFormsOrder) {
          normaliseOASubject({{"classId", 1}, {"name", "Art"}, {"type", "marks"}, {"max", "-1"}}),
          "Insert Max marks"},
         {validateOASubject, normaliseOASubject({{"classId", 1}, {"name", "Art"}, {"type", "grade"}}), ""},
+        {validateOASubject,
+         normaliseOASubject({{"classId", 1}, {"name", "Art"}, {"type", "marks"}, {"max", "1000.5"}}),
+         "Max marks cannot be more than 1000"},
+        {validateOASubject,
+         normaliseOASubject({{"classId", 1}, {"name", "Art"}, {"type", "marks"}, {"max", 1000}}), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusalOf(c.validate, c.record), c.message) << c.record.dump();

@@ -13,6 +13,9 @@ namespace {
 
 const std::string kJpeg = "data:image/jpeg;base64," + base64Encode("\xFF\xD8\xFF\xE0 rest of a jpeg");
 
+const std::string kNotPhoneParent =
+    "Parent Phone must be a 10-digit mobile number or a landline number with its STD code";
+
 Json completeForm(std::int64_t classId) {
     return {{"name", "  Ramesh Kumar "},
             {"classId", classId},
@@ -108,7 +111,10 @@ TEST_F(StudentRecordTest, EachRuleRefusesWithAClearMessage) {
     struct Case {
         const char* field;
         Json value;
-        const char* message;
+        std::string message;
+    };
+    const auto kNotPhone = [](const std::string& label) {
+        return label + " must be a 10-digit mobile number or a landline number with its STD code";
     };
     const std::string longName(101, 'a');
     const Case cases[] = {
@@ -121,9 +127,19 @@ TEST_F(StudentRecordTest, EachRuleRefusesWithAClearMessage) {
         {"dob", "01/06/2015", "Date of Birth must be a date (YYYY-MM-DD)"},
         {"admissionDate", "tomorrow", "Admission Date must be a date (YYYY-MM-DD)"},
         {"phone", " ", "Parent Phone is required"},
-        {"phone", "98765432101", "Parent Phone is too long (at most 10 characters)"},
-        {"fatherPhone", "98765432101", "Father's Phone is too long (at most 10 characters)"},
-        {"aadhar", "1234567890123", "Aadhar No. is too long (at most 12 characters)"},
+        {"phone", "+91 98765 43210 1", "Parent Phone is too long (at most 16 characters)"},
+        {"phone", "98765432101", kNotPhone("Parent Phone")},
+        {"phone", "987654321", kNotPhone("Parent Phone")},
+        {"phone", "2304567", kNotPhone("Parent Phone")},
+        {"phone", "0141--2304567", kNotPhone("Parent Phone")},
+        {"phone", "98765x4321", kNotPhone("Parent Phone")},
+        {"phone", "0000000000", kNotPhone("Parent Phone")},
+        {"fatherPhone", "+91 0141 2304567", kNotPhone("Father's Phone")},
+        {"motherPhone", "12345", kNotPhone("Mother's Phone")},
+        {"aadhar", "1234567890123", "Aadhar No. must be 12 digits"},
+        {"aadhar", "1234 5678 901", "Aadhar No. must be 12 digits"},
+        {"aadhar", "1234-5678-9012", "Aadhar No. must be 12 digits"},
+        {"aadhar", "1234 5678 9012 3", "Aadhar No. is too long (at most 14 characters)"},
         {"address", "  \n ", "Address is required"},
         {"fatherName", "", "Father's Name is required"},
         {"motherName", "", "Mother's Name is required"},
@@ -146,6 +162,8 @@ TEST_F(StudentRecordTest, EachRuleRefusesWithAClearMessage) {
         {"photo", "data:image/jpeg;base64,PHN2Zz4=", "Photo must be a JPEG or PNG image"},
         {"photo", "data:text/html;base64,PGI+", "Photo must be a JPEG or PNG image"},
         {"photo", "photo/1", "Photo must be a JPEG or PNG image"},
+        {"photo", "data:image/jpeg;base64," + base64Encode("\xFF\xD8\xFF" + std::string(520000, 'x')),
+         "Photo is too large (at most 500 KB once resized)"},
         {"medicalRemarks", std::string(1001, 'x'), "Medical Remarks is too long (at most 1000 characters)"},
     };
     for (const auto& c : cases) {
@@ -169,6 +187,13 @@ TEST_F(StudentRecordTest, AcceptedValues) {
         {"name", std::string(100, 'a'), std::string(100, 'a')},
         {"name", "राम <b>\"x\"</b>", "राम <b>\"x\"</b>"}, // characters, not bytes; markup kept as text
         {"aadhar", "123456789012", "123456789012"},
+        {"aadhar", " 1234 5678 9012 ", "1234 5678 9012"},
+        {"phone", "0141-2304567", "0141-2304567"},
+        {"phone", "+91 98290 12345", "+91 98290 12345"},
+        {"phone", "+919829012345", "+919829012345"},
+        {"phone", "09829012345", "09829012345"},
+        {"fatherPhone", "0291 2345678", "0291 2345678"},
+        {"motherPhone", "011-23456789", "011-23456789"},
         {"email", " parent.name+tag@mail.example.in ", "parent.name+tag@mail.example.in"},
         {"email", "", ""},
         {"admissionDate", "", ""},
@@ -185,6 +210,32 @@ TEST_F(StudentRecordTest, AcceptedValues) {
         auto id = saveStudentRegistration(store, form, day1);
         EXPECT_EQ(store.get("students", id)->at(c.field), c.stored) << c.field << " = " << c.value.dump();
     }
+}
+
+TEST_F(StudentRecordTest, DateOfBirthNotAfterThePagesToday) {
+    const auto today = CalendarDay::parse("2025-08-16");
+    Json form = completeForm(classId);
+    form["dob"] = "2025-08-17";
+    EXPECT_EQ(refusal([&] { saveStudentRegistration(store, form, day1, today); }),
+              "Date of Birth cannot be in the future");
+    form["dob"] = "2025-08-16";
+    EXPECT_EQ(refusal([&] { saveStudentRegistration(store, form, day1, today); }), "(accepted)");
+}
+
+TEST_F(StudentRecordTest, StoredRecordsAreCheckedOnlyWhenSavedAgain) {
+    // A number stored before the phone rule existed stays; saving the student again asks for a
+    // proper one.
+    Json old = completeForm(classId);
+    old["phone"] = "98765";
+    old["gender"] = "Male";
+    const auto id = store.add("students", old);
+    EXPECT_EQ(store.get("students", id)->at("phone"), "98765");
+    Json edit = completeForm(classId);
+    edit["id"] = id;
+    edit["phone"] = "98765";
+    EXPECT_EQ(refusal([&] { saveStudentRegistration(store, edit, day2); }), kNotPhoneParent);
+    edit["phone"] = "9876543210";
+    EXPECT_EQ(saveStudentRegistration(store, edit, day2), id);
 }
 
 TEST(StudentRecordText, IsoMomentAndTrim) {

@@ -98,6 +98,22 @@
     }
   }
 
+  // After a save the form is ready for the next entry: focus on its first field still to fill
+  // (the subject form keeps its class, so the subject's name), else its first field.
+  function focusFormStart(formId) {
+    const fields = Array.prototype.filter.call(
+      $(formId).querySelectorAll('input:not([type="hidden"]):not([type="radio"]), select, textarea'),
+      function (c) {
+        return !c.disabled && c.getClientRects().length > 0;
+      },
+    );
+    const empty = fields.find(function (c) {
+      return c.value.trim() === '';
+    });
+    const target = empty || fields[0];
+    if (target) target.focus();
+  }
+
   // ---------- Tabs ----------
 
   function switchTab(name) {
@@ -182,6 +198,7 @@
       cancelClassEdit();
       await refreshClasses();
       await refreshSubjects();
+      focusFormStart('classForm');
     });
   }
 
@@ -333,7 +350,7 @@
       // Several subjects of one class are usually entered in a row.
       $('subjClass').value = chosenClass;
       await refreshSubjects();
-      $('subjName').focus();
+      focusFormStart('subjForm');
     });
   }
 
@@ -437,6 +454,7 @@
       showToast('"' + escapeHtml(form.name.trim()) + '" ' + (editing ? 'updated!' : 'added!'));
       cancelOAEdit();
       await refreshOASubjects();
+      focusFormStart('oaForm');
     });
   }
 

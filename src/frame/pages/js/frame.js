@@ -35,7 +35,8 @@
 // failed start instead of the toast (a message box, a line in a table).
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
 // Repeated page pieces: radioChips(name, root) for option chips, pageDialog(overlay, onClose) for
-// a dialog written in the page's markup.
+// a dialog written in the page's markup, watchUnsaved(form) for a form whose entries must not be lost
+// by leaving.
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
 // downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
 // exported at the end of this file.
@@ -107,6 +108,7 @@
     'id-card.html': ['ID Cards — Sorvint', 'Sorvint'],
     'permission-letter.html': ['Permission Letter — Sorvint', 'Sorvint'],
     'backup-data.html': ['Backup & Restore — Sorvint', 'Sorvint School'],
+    'not-found.html': ['Page not available — Sorvint School', 'Sorvint School'],
   };
 
   window.defineCommands(['suggestRollNo', 'getDashboardSummary', 'getAllClassesSorted']);
@@ -273,6 +275,7 @@
   }
 
   const TOAST_ICONS = { success: '✓', error: '✕', info: 'ℹ', warning: '⚠' };
+  const MAX_TOASTS = 4;
   let toastStack = null;
 
   // message is markup: values from records go through escapeHtml first. The look is shared.css's.
@@ -292,6 +295,10 @@
     toast.appendChild(el('span', 'toast-icon', TOAST_ICONS[type] || 'ℹ'));
     toast.appendChild(text);
     toastStack.appendChild(toast);
+    // The stack grows upwards from the bottom corner: only the newest few stay, so it never climbs
+    // over the page's buttons.
+    const shown = toastStack.querySelectorAll('.toast:not(.leaving)');
+    for (let i = 0; i < shown.length - MAX_TOASTS; i++) shown[i].remove();
     setTimeout(function () {
       toast.classList.add('leaving');
       setTimeout(function () {
@@ -300,7 +307,73 @@
     }, duration);
   }
 
-  // message is markup: values from records go through escapeHtml first. No keyboard handling.
+  // Dialogs hold the keyboard while open: focus moves into the box, Tab and Shift+Tab go round
+  // inside it, Esc answers Cancel, and closing gives focus back to where it was. A dialog opened
+  // over another (a confirmation over a page dialog) holds it until it closes.
+  const heldDialogs = [];
+  const FOCUSABLE =
+    'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
+    'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+  function focusablesIn(box) {
+    return Array.prototype.filter.call(box.querySelectorAll(FOCUSABLE), function (e) {
+      return e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    });
+  }
+
+  document.addEventListener(
+    'keydown',
+    function (e) {
+      const held = heldDialogs[heldDialogs.length - 1];
+      if (!held) return;
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        e.stopPropagation();
+        held.cancel();
+      } else if (e.key === 'Tab') {
+        const list = focusablesIn(held.box);
+        if (!list.length) {
+          e.preventDefault();
+          return;
+        }
+        const at = list.indexOf(document.activeElement);
+        const next = e.shiftKey ? (at <= 0 ? list.length - 1 : at - 1) : at === list.length - 1 ? 0 : at + 1;
+        if (at === -1 || next === 0 || next === list.length - 1) {
+          e.preventDefault();
+          list[at === -1 ? 0 : next].focus();
+        }
+      }
+    },
+    true,
+  );
+
+  // A click that leaves focus outside the top dialog (on the dimmed area) brings it back in.
+  document.addEventListener('focusin', function (e) {
+    const held = heldDialogs[heldDialogs.length - 1];
+    if (held && !held.box.contains(e.target)) {
+      const list = focusablesIn(held.box);
+      (list[0] || held.box).focus();
+    }
+  });
+
+  // Holds the keyboard in box until the returned release() runs; first (optional) takes focus.
+  function holdFocus(box, cancel, first) {
+    const before = document.activeElement;
+    const held = { box: box, cancel: cancel };
+    heldDialogs.push(held);
+    if (!box.hasAttribute('tabindex')) box.setAttribute('tabindex', '-1');
+    const target = first || focusablesIn(box)[0] || box;
+    target.focus();
+    return function release() {
+      const i = heldDialogs.indexOf(held);
+      if (i < 0) return;
+      heldDialogs.splice(i, 1);
+      if (before && before.isConnected && typeof before.focus === 'function') before.focus();
+    };
+  }
+
+  // message is markup: values from records go through escapeHtml first. Esc answers Cancel; Enter
+  // presses the focused button (Cancel at first, so a stray Enter deletes nothing).
   function showConfirm(message, onConfirm) {
     const overlay = el('div', 'confirm-overlay');
     const box = el('div', 'confirm-box');
@@ -318,27 +391,37 @@
     box.appendChild(buttons);
     overlay.appendChild(box);
 
-    cancel.addEventListener('click', function () {
+    box.setAttribute('aria-modal', 'true');
+    let release = null;
+    function close() {
       overlay.remove();
-    });
+      if (release) release();
+    }
+    cancel.addEventListener('click', close);
     overlay.addEventListener('click', function (e) {
-      if (e.target === overlay) overlay.remove();
+      if (e.target === overlay) close();
     });
     confirm.addEventListener('click', function () {
-      overlay.remove();
+      close();
       onConfirm();
     });
     document.body.appendChild(overlay);
+    release = holdFocus(box, close, cancel);
   }
 
   // A dialog written in the page's markup: a .modal-overlay (hidden at first) holding its .modal.
   // It closes on its ✕ (.btn-close), on any button marked data-dialog-close ("Cancel", "Close"),
   // and on a click on the dimmed area outside the box, never on a click inside it. onClose, if
   // given, runs after each close.
+  // While open it holds the keyboard (Esc closes it as its Cancel does); focus goes to its first
+  // field or button past the ✕, and back to where it was on closing.
   function pageDialog(overlay, onClose) {
+    let release = null;
     function close() {
       if (overlay.classList.contains('hidden')) return;
       overlay.classList.add('hidden');
+      if (release) release();
+      release = null;
       if (onClose) onClose();
     }
     overlay.addEventListener('click', function (e) {
@@ -346,13 +429,22 @@
     });
     return {
       open: function () {
+        if (!overlay.classList.contains('hidden') && release) return;
         overlay.classList.remove('hidden');
+        const box = overlay.querySelector('.modal') || overlay;
+        const inside = focusablesIn(box).filter(function (e) {
+          return !e.classList.contains('btn-close');
+        });
+        release = holdFocus(box, close, inside[0]);
       },
       close: close,
     };
   }
 
   // Option chips: <label class="radio-btn"><input type="radio" name="…" value="…" />Text</label>.
+  // The round button is out of sight but keeps the keyboard: Tab reaches the group, arrows move
+  // between its options, Space chooses, and the chip shows a focus ring (class "focus-ring", set
+  // for every chip of every page below).
   // The chosen chip carries the class "checked", kept here because the older web view has no :has();
   // it shows the markup's choice from the start. root (default the document) holds the chips; call
   // mark() again after a form reset, which moves the choice without a change event.
@@ -383,6 +475,57 @@
         mark();
       },
       mark: mark,
+    };
+  }
+
+  // The keyboard's focus ring on a chip: only when the focus came from the keyboard (:focus-visible),
+  // as the web view does for its own controls.
+  document.addEventListener('focusin', function (e) {
+    const chip = e.target.closest && e.target.matches('input') ? e.target.closest('.radio-btn') : null;
+    if (chip) chip.classList.toggle('focus-ring', e.target.matches(':focus-visible'));
+  });
+  document.addEventListener('focusout', function (e) {
+    const chip = e.target.closest && e.target.matches('input') ? e.target.closest('.radio-btn') : null;
+    if (chip) chip.classList.remove('focus-ring');
+  });
+
+  // Unsaved entries of a form. watchUnsaved(form) marks the form changed on any input, and while it
+  // is changed, leaving asks first: the web view's own question when the page is closed, reloaded
+  // or left by an address, and a confirmation for the program's own links. The page calls
+  // .clean() once the entries are saved or cleared; .changed() tells whether there is anything to lose.
+  function watchUnsaved(form) {
+    let changed = false;
+    function mark() {
+      changed = true;
+    }
+    form.addEventListener('input', mark);
+    form.addEventListener('change', mark);
+    window.addEventListener('beforeunload', function (e) {
+      if (!changed) return;
+      e.preventDefault();
+      e.returnValue = '';
+    });
+    document.addEventListener('click', function (e) {
+      if (!changed || e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey) return;
+      const link = e.target.closest && e.target.closest('a[href]');
+      if (!link || link.hasAttribute('download') || (link.target && link.target !== '_self')) return;
+      if (link.getAttribute('href').charAt(0) === '#') return;
+      e.preventDefault();
+      showConfirm(
+        '<b>Unsaved entries</b><br>This form has entries that are not saved yet. Leave the page and lose them?',
+        function () {
+          changed = false;
+          window.location.href = link.href;
+        },
+      );
+    });
+    return {
+      changed: function () {
+        return changed;
+      },
+      clean: function () {
+        changed = false;
+      },
     };
   }
 
@@ -534,6 +677,7 @@
   window.injectSchoolHeader = injectSchoolHeader;
   window.radioChips = radioChips;
   window.pageDialog = pageDialog;
+  window.watchUnsaved = watchUnsaved;
   window.showToast = showToast;
   window.showConfirm = showConfirm;
   window.formatDate = formatDate;

@@ -33,8 +33,10 @@
     $(kind + 'Done').classList.remove('hidden');
   }
 
-  // Re-encodes the logo at 80 x 80: PNG stays PNG (transparency kept), anything else becomes JPEG on
+  // Re-encodes the logo at 80 pixels high in its own proportions: PNG stays PNG (transparency kept), anything else becomes JPEG on
   // white, so transparent parts of a GIF or WebP do not turn black.
+  const LOGO_HEIGHT = 80;
+
   function handleLogo(file) {
     if (!file) return;
     if (file.size > LOGO_MAX_BYTES) {
@@ -48,15 +50,21 @@
       const img = new Image();
       img.onload = function () {
         if (choice !== logoChoice) return;
+        // 80 pixels high, its width in proportion (at most three times the height): a wide logo
+        // keeps its shape wherever it is shown.
+        const scale = Math.min(LOGO_HEIGHT / img.naturalHeight, (3 * LOGO_HEIGHT) / img.naturalWidth);
+        const w = Math.max(1, Math.round(img.naturalWidth * scale));
+        const h = Math.max(1, Math.round(img.naturalHeight * scale));
         const canvas = document.createElement('canvas');
-        canvas.width = 80;
-        canvas.height = 80;
+        canvas.width = w;
+        canvas.height = h;
         const ctx = canvas.getContext('2d');
         if (!png) {
           ctx.fillStyle = '#ffffff';
-          ctx.fillRect(0, 0, 80, 80);
+          ctx.fillRect(0, 0, w, h);
         }
-        ctx.drawImage(img, 0, 0, 80, 80);
+        ctx.imageSmoothingQuality = 'high';
+        ctx.drawImage(img, 0, 0, w, h);
         logoData = png ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', 0.85);
         showImage('logo', logoData);
       };
@@ -108,6 +116,8 @@
         showImage('sign', signData);
       }
       setButton('✅', 'Update & Continue');
+      // Once a profile exists the dashboard can open, so the page offers the way back to it.
+      $('backToDashboard').classList.remove('hidden');
     });
   }
 

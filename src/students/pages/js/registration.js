@@ -5,6 +5,8 @@
 
   window.defineCommands(['saveRegistration', 'studentFormRules']);
 
+  // The stored photo, after resizing, counts against the limit; the chosen file may be far larger
+  // (a phone's camera gives several megabytes).
   const MAX_PHOTO_BYTES = 512000;
   const PHOTO_SIDE = 500;
   // The fields the progress counts (the gender is the ninth).
@@ -52,6 +54,7 @@
 
   const form = document.getElementById('regForm');
   const submitBtn = document.getElementById('submitBtn');
+  const saveNewBtn = document.getElementById('saveNewBtn');
   const photoInput = document.getElementById('photoInput');
   const photoPreview = document.getElementById('photoPreview');
   const photoSign = document.getElementById('photoSign');
@@ -66,6 +69,7 @@
   }
 
   const gender = radioChips('gender', form);
+  const unsaved = watchUnsaved(form);
   const special = radioChips('specialAttention', form);
 
   function updateProgress() {
@@ -136,14 +140,16 @@
     const file = input.files && input.files[0];
     input.value = ''; // choosing the same file again is a new choice
     if (!file) return Promise.resolve();
-    if (file.size > MAX_PHOTO_BYTES) {
-      showToast('File too large! Max 500KB allowed.', 'error');
-      return Promise.resolve();
-    }
     return decodeImage(file).then(
       function (img) {
-        photoValue = squareJpeg(img);
+        const encoded = squareJpeg(img);
+        if (Math.floor(((encoded.length - encoded.indexOf(',') - 1) * 3) / 4) > MAX_PHOTO_BYTES) {
+          showToast('File too large! Max 500KB allowed.', 'error');
+          return;
+        }
+        photoValue = encoded;
         showPhoto(photoValue, file.name);
+        form.dispatchEvent(new Event('change')); // a new photo is an unsaved entry too
       },
       function () {
         showToast(
@@ -194,16 +200,29 @@
   }
 
   // Limits and choices come from the engine's rules, so the form never takes what a save refuses.
+  // A text longer than its limit is not cut short as it is typed: the form's own check names the
+  // field and its limit when the form is saved.
+  const lengthLimits = {};
   function applyRules(rules) {
     rules.forEach(function (r) {
       const c = control(r.name);
       if (!c) return;
-      if (r.maxLength && (c.tagName === 'INPUT' || c.tagName === 'TEXTAREA')) c.maxLength = r.maxLength;
+      if (r.maxLength && (c.tagName === 'INPUT' || c.tagName === 'TEXTAREA'))
+        lengthLimits[r.name] = { max: r.maxLength, label: r.label };
       if (c.classList.contains('edu-select')) fillEduSelect(c, r.choices);
     });
   }
 
-  function resetForm() {
+  function checkLength(c) {
+    const limit = lengthLimits[c.id];
+    if (!limit) return;
+    const length = Array.from(c.value.trim()).length;
+    c.setCustomValidity(
+      length > limit.max ? limit.label + ' is too long (at most ' + limit.max + ' characters)' : '',
+    );
+  }
+
+  function clearForm() {
     form.reset(); // every control to its preset: "Indian", "No", no gender, empty selectors
     FORM_FIELDS.forEach(function (f) {
       const c = control(f);
@@ -216,7 +235,35 @@
     gender.mark(); // the reset moved the choices without telling the chips
     special.mark();
     control('admissionDate').value = todayLocalDate();
+    Object.keys(lengthLimits).forEach(function (f) {
+      control(f).setCustomValidity('');
+    });
     updateProgress();
+    unsaved.clean();
+  }
+
+  // Reset asks first when there are entries to lose.
+  function resetForm() {
+    if (!unsaved.changed()) {
+      clearForm();
+      return;
+    }
+    showConfirm(
+      '<b>Clear the form?</b><br>The entries typed so far are not saved and will be lost.',
+      clearForm,
+    );
+  }
+
+  // After "Save & New": a fresh form for the next student of the same class, with the next roll
+  // number suggested and the cursor in the name.
+  function startNextStudent(classId) {
+    clearForm();
+    control('classId').value = String(classId);
+    return onClassChange().then(function () {
+      unsaved.clean();
+      updateProgress();
+      control('name').focus();
+    });
   }
 
   function photoAddressOf(record) {
@@ -256,6 +303,7 @@
       photoValue = photo.value;
       if (photo.src) showPhoto(photo.src, 'Photo saved ✓');
       updateProgress();
+      unsaved.clean();
       return true;
     });
   }
@@ -296,6 +344,10 @@
   function save(event) {
     event.preventDefault();
     if (saving) return Promise.resolve();
+    const thenNew = !!(event.submitter && event.submitter.getAttribute('data-then') === 'new');
+    Object.keys(lengthLimits).forEach(function (f) {
+      checkLength(control(f));
+    });
     // A required field of blanks only is empty: the form's own check then points to it.
     form.querySelectorAll('[required]').forEach(function (c) {
       if (c.value.trim() === '' && c.value !== '') c.value = '';
@@ -309,9 +361,21 @@
     const wasEdit = editId !== null;
     submitBtn.disabled = true;
     submitBtn.textContent = '⏳ Saving...';
-    return saveRegistration(collect()).then(
+    saveNewBtn.disabled = true;
+    const data = collect();
+    function ready() {
+      saving = false;
+      submitBtn.disabled = false;
+      saveNewBtn.disabled = false;
+    }
+    return saveRegistration(data, todayLocalDate()).then(
       function () {
         showToast(wasEdit ? 'Student updated successfully!' : 'Student registered successfully!');
+        unsaved.clean();
+        if (thenNew) {
+          ready();
+          return startNextStudent(data.classId);
+        }
         setTimeout(function () {
           window.location.href = 'students.html';
         }, 1400);
@@ -319,8 +383,7 @@
       function (err) {
         console.error('Student save:', err);
         showToast('Error: ' + escapeHtml(err.message), 'error', 5000);
-        saving = false;
-        submitBtn.disabled = false;
+        ready();
         submitBtn.textContent = wasEdit ? '💾 Update Registration' : '💾 Save Registration';
       },
     );
@@ -343,7 +406,10 @@
       toggleSpecial(r.value === 'Yes' && r.checked);
     });
   });
-  form.addEventListener('input', updateProgress);
+  form.addEventListener('input', function (e) {
+    if (e.target.validity && e.target.validity.customError) checkLength(e.target);
+    updateProgress();
+  });
   form.addEventListener('change', updateProgress);
   form.addEventListener('submit', save);
   document.getElementById('resetBtn').addEventListener('click', resetForm);
