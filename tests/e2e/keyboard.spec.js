@@ -330,7 +330,7 @@ test('toasts keep to a few and never catch the clicks meant for the page', async
 });
 
 test("an address that names no page shows the program's own page, with the way back", async ({ page }) => {
-  const res = await page.goto(srv.url('reports/nowhere.html'));
+  const res = await srv.open(page, 'reports/nowhere.html');
   expect(res.status()).toBe(404);
   await waitReady(page);
   await expect(page.locator('h1')).toHaveText('This page is not available');
@@ -340,7 +340,7 @@ test("an address that names no page shows the program's own page, with the way b
   await page.screenshot({ path: '/tmp/sorvint-not-found.png' });
 
   // Scripts and pictures that are missing stay a bare refusal.
-  const script = await page.request.get(srv.url('js/nowhere.js'));
+  const script = await page.request.get(srv.base + '/js/nowhere.js');
   expect(script.status()).toBe(404);
   expect(await script.text()).toBe('Not found');
 
