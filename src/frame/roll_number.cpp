@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -57,17 +58,51 @@ std::optional<Json> classKey(const Json& classId) {
 
 } // namespace
 
+std::string leadingRollDigits(const Json& rollNo) {
+    std::string text;
+    if (rollNo.is_string())
+        text = rollNo.get<std::string>();
+    else if (rollNo.is_number_integer())
+        text = rollNo.dump();
+    else if (rollNo.is_number_float()) {
+        const double d = rollNo.get<double>();
+        if (!std::isfinite(d) || d < 0)
+            return "";
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.0f", std::floor(d));
+        text = buf;
+    }
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t end = i;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    while (i < end && text[i] == '0')
+        ++i;
+    return text.substr(i, end - i);
+}
+
 std::string suggestRollNo(RecordStore& store, const Json& classId) {
     const auto key = classKey(classId);
     if (!key)
         return "";
-    long long largest = 0;
+    // Compared and counted as digit strings, so a roll number of any length is followed exactly.
+    std::string largest;
     for (const auto& s : store.getByIndex("students", "by_class", *key)) {
-        const long long n = leadingRollNumber(s.value("rollNo", Json()));
-        if (n > largest)
+        const std::string n = leadingRollDigits(s.value("rollNo", Json()));
+        if (n.size() > largest.size() || (n.size() == largest.size() && n > largest))
             largest = n;
     }
-    return std::to_string(largest + 1);
+    std::string next = largest.empty() ? "0" : largest;
+    for (size_t i = next.size(); i-- > 0;) {
+        if (next[i] != '9') {
+            ++next[i];
+            return next;
+        }
+        next[i] = '0';
+    }
+    return "1" + next;
 }
 
 } // namespace sorvint

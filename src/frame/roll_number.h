@@ -10,6 +10,9 @@ namespace sorvint {
 // character ("12A" -> 12); 0 when it does not start with a digit or is missing.
 long long leadingRollNumber(const Json& rollNo);
 
+// The same as digits of any length, without leading zeros ("0042B" -> "42"; "" when none).
+std::string leadingRollDigits(const Json& rollNo);
+
 // The next roll number of a class: the largest leading number among its students plus one, "1" for
 // an empty class, "" when no class is given (null, "" or 0). classId may be a number or numeric text;
 // any other text is refused.

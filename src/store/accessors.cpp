@@ -3,6 +3,7 @@
 #include "../common/errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace sorvint {
@@ -48,15 +49,29 @@ Json loadSchoolInfo(RecordStore& store) {
 }
 
 std::string nextReceiptNo(RecordStore& store) {
-    Json all = store.getAll("feePayments");
+    Json all = store.getAllFields("feePayments", {"receiptNo"});
     if (all.empty())
         return "RCP-0001";
+    // A receipt number stored as a number counts by its text as a page writes it (20000, not 20000.0).
+    auto textOf = [](const Json& v) -> std::string {
+        if (v.is_string())
+            return v.get<std::string>();
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e21) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.0f", d);
+                return buf;
+            }
+        }
+        return v.is_number() ? v.dump() : std::string();
+    };
     unsigned long long highest = 0;
     for (const auto& p : all) {
         std::string digits;
         auto it = p.find("receiptNo");
-        if (it != p.end() && it->is_string())
-            for (char c : it->get_ref<const std::string&>())
+        if (it != p.end())
+            for (char c : textOf(*it))
                 if (c >= '0' && c <= '9')
                     digits += c;
         // Absurdly long digit runs are clamped rather than wrapped around.

@@ -37,6 +37,23 @@ TEST_F(SuggestRollNoTest, LargestLeadingNumberPlusOne) {
     EXPECT_THROW(suggestRollNo(store, "Class 1"), RefusedError);
 }
 
+TEST_F(SuggestRollNoTest, LongRollNumbersAreFollowedExactly) {
+    const std::pair<std::vector<Json>, std::string> cases[] = {
+        {{"99999999999999999999"}, "100000000000000000000"},
+        {{"12345678901234567890123", "999"}, "12345678901234567890124"},
+        {{"0042B", "9"}, "43"},
+        {{"  7", 19.0, "A100"}, "20"},
+        {{"0", "00"}, "1"},
+    };
+    std::int64_t cls = 10;
+    for (const auto& [rolls, next] : cases) {
+        ++cls;
+        for (const auto& r : rolls)
+            store.add("students", {{"classId", cls}, {"rollNo", r}});
+        EXPECT_EQ(suggestRollNo(store, cls), next) << Json(rolls).dump();
+    }
+}
+
 TEST_F(SuggestRollNoTest, StudentsWithoutNumbersStartAtOne) {
     store.add("students", {{"classId", 4}, {"rollNo", "A"}});
     store.add("students", {{"classId", 4}});

@@ -49,6 +49,8 @@ TEST_F(AccessorsTest, NextReceiptNumber) {
         {{nullptr, ""}, "RCP-0001"},
         {{"X-12-3", "RCP-0005"}, "RCP-0124"},
         {{"RCP-123456"}, "RCP-123457"},
+        {{"RCP-9999", 20000}, "RCP-20001"}, // a number counts by the digits of its text
+        {{20000.0, 7}, "RCP-20001"},
     };
     for (const auto& c : cases) {
         store.clear("feePayments");
