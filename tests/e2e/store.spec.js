@@ -128,7 +128,10 @@ test.describe('the record store through the door', () => {
   test('a page of another program on this machine cannot change the records', async ({ page }) => {
     // The browser holds the cookie from the program's own page; a page served on another port of
     // 127.0.0.1 is the same site, so the cookie would go along with its requests.
-    await page.goto(srv.url('index.html'));
+    // A page that stays where it is (the dashboard of an empty school moves on to the profile page,
+    // which would cut the next navigation short).
+    await srv.open(page, 'backup-data.html');
+    await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
     const http = require('http');
     const request = JSON.stringify({ command: 'saveClass', args: [{ name: 'Foreign' }] });
     const foreign = http.createServer((req, res) => {
