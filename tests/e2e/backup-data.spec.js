@@ -163,10 +163,17 @@ test('refused files show their message and change nothing', async ({ page }) => 
     ['nostores.json', '{"version":3}', 'This is not a valid Sorvint backup file'],
     ['storeslist.json', '{"version":3,"stores":[]}', 'This is not a valid Sorvint backup file'],
   ];
+  // The page's clock moves only when told: each refusal stays the usual 3 s, no longer.
+  await page.clock.install();
   for (const [name, text, message] of cases) {
     await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
     await chooseFile(page, writeTemp(name, text));
-    await expect(toast(page, message, 'error')).toBeVisible();
+    const shown = toast(page, message, 'error');
+    await expect(shown).toBeVisible();
+    await page.clock.runFor(2999);
+    await expect(shown).not.toHaveClass(/leaving/);
+    await page.clock.runFor(1);
+    await expect(shown).toHaveClass(/leaving/);
   }
   await expect(page.locator('#restoreBtn')).toBeDisabled();
   expect(await everything()).toEqual(before);

@@ -164,6 +164,44 @@ test('Esc closes each kind of dialog as Cancel, focus held inside and given back
   await expect(confirmBox(page)).toHaveCount(0);
 });
 
+// Presses inside the box, drags out and lets go over the dimmed area, as a clerk selecting text and
+// overshooting would.
+async function dragOut(page, inside) {
+  const box = await inside.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(5, 5, { steps: 5 });
+  await page.mouse.up();
+}
+
+test('a drag that ends on the dimmed area leaves each kind of dialog open', async ({ page }) => {
+  await srv.invoke('saveStudent', { ...REQUIRED, name: 'Dragged Dialog', classId });
+  await openPage(page, srv, 'students.html');
+  await page
+    .locator('#studentsBody tr', { hasText: 'Dragged Dialog' })
+    .locator('button[data-action="view"]')
+    .click();
+  const particulars = page.locator('#detailModal');
+  await dragOut(page, page.locator('#detailModal .detail-name'));
+  await expect(particulars).toBeVisible();
+  await page.mouse.click(5, 5);
+  await expect(particulars).toBeHidden();
+
+  await openPage(page, srv, 'registration.html');
+  await page.click('#admissionFormBtn');
+  const admission = page.locator('#admissionModal');
+  await dragOut(page, page.locator('#admissionModal .modal'));
+  await expect(admission).toBeVisible();
+  await page.evaluate(() => showConfirm('Sure?', () => {}));
+  await dragOut(page, confirmBox(page).locator('.confirm-message'));
+  await expect(confirmBox(page)).toBeVisible();
+  await page.mouse.click(5, 5);
+  await expect(confirmBox(page)).toHaveCount(0);
+  await expect(admission).toBeVisible();
+  await page.mouse.click(5, 5);
+  await expect(admission).toBeHidden();
+});
+
 test('bad phone, Aadhar and birth-date values are refused with their messages', async ({ page }) => {
   await openPage(page, srv, 'registration.html');
   const count = (await studentsOfClass()).length;

@@ -14,6 +14,13 @@ async function printingPage(page) {
   await page.addScriptTag({ url: 'js/print.js' });
 }
 
+test('the pages that print load the print script', async ({ page }) => {
+  for (const name of ['registration.html']) {
+    await srv.open(page, name);
+    expect(await page.evaluate(() => typeof window.openPrintHtml), name).toBe('function');
+  }
+});
+
 test.describe('openPrintHtml in a browser', () => {
   test('opens the document in a popup of its own and asks to print it', async ({ page }) => {
     await printingPage(page);

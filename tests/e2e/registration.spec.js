@@ -215,7 +215,7 @@ test.describe('a new registration', () => {
   test('an over-long field is refused with its limit, never cut short', async ({ page }) => {
     const before = (await students()).length;
     await openForm(page);
-    for (const f of ['name', 'phone', 'aadhar'])
+    for (const f of ['name', 'phone', 'aadhar', 'rollNo', 'section'])
       await expect(page.locator('#' + f)).not.toHaveAttribute('maxlength');
     await fillRequired(page);
     await choose(page, 'gender', 'Other');
@@ -224,13 +224,16 @@ test.describe('a new registration', () => {
       ['aadhar', '1234 5678 9012 3456', 'Aadhar No. is too long (at most 14 characters)'],
       ['phone', '+91 98290 12345 678', 'Parent Phone is too long (at most 16 characters)'],
       ['name', 'x'.repeat(101), 'Full Name is too long (at most 100 characters)'],
+      ['rollNo', '1'.repeat(21), 'Roll No. is too long (at most 20 characters)'],
+      ['section', 'Section '.repeat(3), 'Section is too long (at most 20 characters)'],
     ]) {
       await page.fill('#' + field, value);
       await expect(page.locator('#' + field)).toHaveValue(value);
       await page.click('#submitBtn');
       await expect(page.locator('#' + field)).toBeFocused();
       expect(await page.locator('#' + field).evaluate((e) => e.validationMessage)).toBe(message);
-      await page.fill('#' + field, field === 'name' ? 'Asha' : field === 'phone' ? '9876543210' : '');
+      const fine = { name: 'Asha', phone: '9876543210', rollNo: '4' };
+      await page.fill('#' + field, fine[field] || '');
     }
     expect((await students()).length).toBe(before);
     // The engine holds the same limit for anything that reaches it.

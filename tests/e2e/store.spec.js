@@ -46,6 +46,25 @@ test.describe('the record store through the door', () => {
     expect(r.receipt).toBe('RCP-0001');
   });
 
+  test('commands sent without waiting complete in the order they were started', async ({ page }) => {
+    await srv.open(page, 'school-setup.html');
+    const rounds = await page.evaluate(async () => {
+      await dbReady;
+      const seen = [];
+      for (let round = 0; round < 5; round++) {
+        const writes = [];
+        for (let i = 0; i < 30; i++) writes.push(saveClass({ name: 'Class ' + round + '-' + i }));
+        const afterWrites = getAllClasses();
+        const cleared = dbClear('classes');
+        const afterClear = getAllClasses();
+        await Promise.all(writes.concat([cleared]));
+        seen.push([(await afterWrites).length, (await afterClear).length]);
+      }
+      return seen;
+    });
+    expect(rounds).toEqual(Array(5).fill([30, 0]));
+  });
+
   test('a listed photo address shows the image and survives a read-change-write', async ({ page }) => {
     await srv.open(page, 'school-setup.html');
     const png =

@@ -122,6 +122,8 @@ TEST_F(StudentRecordTest, EachRuleRefusesWithAClearMessage) {
         {"name", "\t\u00A0\u3000", "Full Name is required"},
         {"name", longName, "Full Name is too long (at most 100 characters)"},
         {"rollNo", "", "Roll No. is required"},
+        {"rollNo", std::string(21, '9'), "Roll No. is too long (at most 20 characters)"},
+        {"section", "Section A of the morning shift", "Section is too long (at most 20 characters)"},
         {"dob", nullptr, "Date of Birth is required"},
         {"dob", "2015-02-30", "Date of Birth must be a date (YYYY-MM-DD)"},
         {"dob", "01/06/2015", "Date of Birth must be a date (YYYY-MM-DD)"},

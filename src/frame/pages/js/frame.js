@@ -278,6 +278,21 @@
   const MAX_TOASTS = 4;
   let toastStack = null;
 
+  // A click on the dimmed area runs onClick only when it also started there: a press inside the box
+  // that ends outside it (selecting text and overshooting) is a drag, and the browser would report
+  // it as a click on the overlay.
+  function onBackdropClick(overlay, onClick) {
+    let pressedOnBackdrop = false;
+    overlay.addEventListener('mousedown', function (e) {
+      pressedOnBackdrop = e.target === overlay;
+    });
+    overlay.addEventListener('click', function (e) {
+      const started = pressedOnBackdrop;
+      pressedOnBackdrop = false;
+      if (e.target === overlay && started) onClick();
+    });
+  }
+
   // message is markup: values from records go through escapeHtml first. The look is shared.css's.
   function showToast(message, type, duration) {
     type = type || 'success';
@@ -372,6 +387,21 @@
     };
   }
 
+  // A click on the dimmed area runs onClick only when it also started there: a press inside the box
+  // that ends outside it (selecting text and overshooting) is a drag, and the browser would report
+  // it as a click on the overlay.
+  function onBackdropClick(overlay, onClick) {
+    let pressedOnBackdrop = false;
+    overlay.addEventListener('mousedown', function (e) {
+      pressedOnBackdrop = e.target === overlay;
+    });
+    overlay.addEventListener('click', function (e) {
+      const started = pressedOnBackdrop;
+      pressedOnBackdrop = false;
+      if (e.target === overlay && started) onClick();
+    });
+  }
+
   // message is markup: values from records go through escapeHtml first. Esc answers Cancel; Enter
   // presses the focused button (Cancel at first, so a stray Enter deletes nothing).
   function showConfirm(message, onConfirm) {
@@ -398,9 +428,7 @@
       if (release) release();
     }
     cancel.addEventListener('click', close);
-    overlay.addEventListener('click', function (e) {
-      if (e.target === overlay) close();
-    });
+    onBackdropClick(overlay, close);
     confirm.addEventListener('click', function () {
       close();
       onConfirm();
@@ -425,8 +453,9 @@
       if (onClose) onClose();
     }
     overlay.addEventListener('click', function (e) {
-      if (e.target === overlay || e.target.closest('.btn-close, [data-dialog-close]')) close();
+      if (e.target !== overlay && e.target.closest('.btn-close, [data-dialog-close]')) close();
     });
+    onBackdropClick(overlay, close);
     return {
       open: function () {
         if (!overlay.classList.contains('hidden') && release) return;

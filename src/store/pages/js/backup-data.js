@@ -297,7 +297,7 @@
         },
         function (err) {
           console.error('Backup file:', err);
-          showToast(escapeHtml(err.message), 'error', 5000);
+          showToast(escapeHtml(err.message), 'error');
         },
       )
       .then(function () {

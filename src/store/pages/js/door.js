@@ -52,6 +52,25 @@
         });
       });
     }
+    return inTurn(function () {
+      return send(request);
+    });
+  }
+
+  // The desktop host runs a page's commands one after another on one worker, in the order they were
+  // started. Fetches travel over several connections and may reach the server in any order, so in
+  // the browser each command leaves only when the one before it has been answered.
+  let lastInLine = Promise.resolve();
+  function inTurn(start) {
+    const answer = lastInLine.then(start, start);
+    lastInLine = answer.then(
+      function () {},
+      function () {},
+    );
+    return answer;
+  }
+
+  function send(request) {
     return fetch('api/invoke', {
       method: 'POST',
       credentials: 'same-origin',
