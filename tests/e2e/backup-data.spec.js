@@ -165,6 +165,7 @@ test('refused files show their message and change nothing', async ({ page }) => 
   ];
   // The page's clock moves only when told: each refusal stays the usual 3 s, no longer.
   await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60000);
   for (const [name, text, message] of cases) {
     await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
     await chooseFile(page, writeTemp(name, text));

@@ -50,6 +50,7 @@ test.describe('the record store through the door', () => {
     await srv.open(page, 'school-setup.html');
     const rounds = await page.evaluate(async () => {
       await dbReady;
+      await dbClear('classes');
       const seen = [];
       for (let round = 0; round < 5; round++) {
         const writes = [];
