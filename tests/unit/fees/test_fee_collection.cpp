@@ -93,8 +93,8 @@ TEST_F(FeeCollectionTest, RowsInRegisterOrderWithTheirPillsNotesAndActions) {
         const Json row = rowOf(table, c.name);
         ASSERT_TRUE(row.is_object()) << c.name;
         EXPECT_EQ(pillTexts(row), c.pills) << c.name;
-        EXPECT_EQ(row["note"].is_null() ? Json() : Json{row["note"]["kind"], row["note"]["text"]}, c.note)
-            << c.name;
+        const Json note = row["note"].is_null() ? Json() : Json{row["note"]["kind"], row["note"]["text"]};
+        EXPECT_EQ(note, c.note) << c.name;
         EXPECT_EQ(row["tint"], c.tint) << c.name;
         EXPECT_EQ(row["action"], c.action) << c.name;
         EXPECT_EQ(row["paidText"], c.paidText) << c.name;

@@ -77,15 +77,9 @@ TEST_F(FeeMasterTest, SavingAgainRewritesEveryStructureOfTheClass) {
         result("saveFeeStructure", {{{"classId", c5}, {"annualFee", "10002"}, {"miscFee", "abc"}}});
     const Json saved = result("getAllFees");
     ASSERT_EQ(saved.size(), 1u);
-    for (const auto& [field, value] : Json{
-             {"id", first},
-             {"classId", c5},
-             {"annualFee", 10002},
-             {"inst1", 2501},
-             {"inst2", 2501},
-             {"inst3", 2501},
-             {"inst4", 2499},
-             {"miscFee", 0}}.items())
+    const Json expected = Json{{"id", first},   {"classId", c5}, {"annualFee", 10002}, {"inst1", 2501},
+                               {"inst2", 2501}, {"inst3", 2501}, {"inst4", 2499},      {"miscFee", 0}};
+    for (const auto& [field, value] : expected.items())
         EXPECT_EQ(saved[0][field], value) << field;
     EXPECT_EQ(result("getFeeMaster")[0]["perInstallment"], "₹2,501 × 3 + ₹2,499");
 
