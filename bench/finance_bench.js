@@ -122,19 +122,34 @@ async function reads(page, studentId) {
   );
 }
 
+// In the page: types each text into the search box one key at a time, timing each keystroke from
+// the input event to the start of the frame after the one that paints the table it leads to (the
+// page asks the engine for that page of the table).
 async function typeAndTime(texts) {
   const box = document.getElementById('feeSearch');
+  const body = document.getElementById('feeBody');
   const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const redrawn = () =>
+    new Promise((resolve) => {
+      const o = new MutationObserver(() => {
+        o.disconnect();
+        resolve();
+      });
+      o.observe(body, { childList: true });
+    });
+  const type = async (value) => {
+    const drawn = redrawn();
+    box.value = value;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+    await drawn;
+    await frame();
+  };
   const times = [];
   for (const text of texts) {
-    box.value = '';
-    box.dispatchEvent(new Event('input', { bubbles: true }));
-    await frame();
+    await type('');
     for (let i = 1; i <= text.length; i++) {
       const t = performance.now();
-      box.value = text.slice(0, i);
-      box.dispatchEvent(new Event('input', { bubbles: true }));
-      await frame();
+      await type(text.slice(0, i));
       times.push(performance.now() - t);
     }
   }

@@ -1,10 +1,15 @@
 #include "fee_collection.h"
 
+#include "../common/document_text.h"
+#include "../common/errors.h"
 #include "../common/fee_coverage.h"
 #include "../common/format.h"
 #include "../common/roll_order.h"
 #include "../store/accessors.h"
 #include "fee_records.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace sorvint {
 
@@ -71,37 +76,74 @@ Json feeRow(const Json& student, const std::string& className, const Json* fee, 
     return row;
 }
 
-Json feeCollection(RecordStore& store, const Json& classId, const CalendarDay& today) {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+Json feeTable(RecordStore& store, const FeeTableQuery& q) {
+    if (q.show != "all" && q.show != "due" && q.show != "paid")
+        throw RefusedError("show must be \"all\", \"due\" or \"paid\"");
     const auto listed = store.listedStudents();
     const ClassNames names(store);
     const FeeOfClass fees(store);
     const auto totals = keptPaymentTotals(store);
 
-    // Register order: by class name, then roll number; only the chosen class when one is named.
-    Json students = Json::array();
+    std::vector<const Json*> students;
     for (const auto& s : *listed)
-        if (classId.is_null() || s.value("classId", Json()) == classId)
-            students.push_back(s);
+        if (q.classId.is_null() || s.value("classId", Json()) == q.classId)
+            students.push_back(&s);
     sortForRegister(students, names.byId());
 
-    Json rows = Json::array();
+    // Names compare without regard to case, as the clerk types them.
+    const std::string wanted = upperCased(q.search);
+    struct Kept {
+        const Json* student;
+        const Json* fee;
+        double paid;
+    };
+    std::vector<Kept> kept;
     double totalFee = 0, collected = 0, upcoming = 0, dueNow = 0;
-    long long withDue = 0;
-    for (const Json& s : students) {
-        const Json cls = s.value("classId", Json());
-        const Json* fee = fees.of(cls);
-        const double paid = totals->paidBy(s.value("id", Json()));
-        rows.push_back(feeRow(s, names.of(cls), fee, paid, today));
-        if (!fee)
+    long long withDue = 0, found = 0;
+    for (const Json* s : students) {
+        const Json* fee = fees.of(s->value("classId", Json()));
+        const double paid = totals->paidBy(s->value("id", Json()));
+        std::optional<FeeStanding> st;
+        if (fee) {
+            st = feeStanding(*fee, paid, q.today);
+            totalFee += st->annual;
+            collected += paid;
+            upcoming += st->upcoming30;
+            dueNow += st->dueNow;
+            withDue += st->dueNow > 0;
+        }
+        if (!q.search.empty() && !contains(upperCased(fieldTextOf(*s, "name")), wanted) &&
+            !contains(rollNoOf(*s), q.search))
             continue;
-        const FeeStanding st = feeStanding(*fee, paid, today);
-        totalFee += st.annual;
-        collected += paid;
-        upcoming += st.upcoming30;
-        dueNow += st.dueNow;
-        withDue += st.dueNow > 0;
+        ++found;
+        if (st && ((q.show == "paid" && !st->fullyPaid()) || (q.show == "due" && !(st->overdue > 0))))
+            continue;
+        kept.push_back({s, fee, paid});
+    }
+
+    const long long total = static_cast<long long>(kept.size());
+    const long long pages = std::max(1LL, (total + kFeePageSize - 1) / kFeePageSize);
+    const long long page = std::clamp(q.page, 1LL, pages);
+    Json rows = Json::array();
+    for (long long i = (page - 1) * kFeePageSize; i < std::min(total, page * kFeePageSize); ++i) {
+        const Kept& k = kept[static_cast<size_t>(i)];
+        rows.push_back(
+            feeRow(*k.student, names.of(k.student->value("classId", Json())), k.fee, k.paid, q.today));
     }
     return {{"rows", std::move(rows)},
+            {"students", students.size()},
+            {"found", found},
+            {"total", total},
+            {"page", page},
+            {"pages", pages},
             {"summary",
              {{"totalFee", totalFee},
               {"totalFeeText", formatRupee(totalFee)},

@@ -25,10 +25,24 @@ FeeStanding feeStanding(const Json& feeStructure, double paid, const CalendarDay
 Json feeRow(const Json& student, const std::string& className, const Json* feeStructure, double paid,
             const CalendarDay& today);
 
-// The collection tab's data for a class (null: every class), the students in register order
-// (class name, then roll number), today being the page's calendar day:
-// {"rows": [feeRow...], "summary": {totalFee, collected, upcoming30, dueNow, studentsWithDue, and
-//  their *Text forms}}. Students whose class has no structure count nowhere in the summary.
-Json feeCollection(RecordStore& store, const Json& classId, const CalendarDay& today);
+// What the collection table shows: the students of a class (null: every class) in register order
+// (class name, then roll number), narrowed by the search text (a name containing it without regard
+// to case, or a roll number containing it as typed) and by "show" ("all", "due": overdue amount above
+// 0, "paid": fully paid; a student whose class has no structure always stays), 20 to a page.
+struct FeeTableQuery {
+    Json classId;       // null for every class
+    CalendarDay today;  // the page's calendar day
+    std::string search; // as typed
+    std::string show = "all";
+    long long page = 1; // clamped into range
+};
+// {"rows": [feeRow ... at most 20], "students": students of the class filter, "found": those the
+//  search keeps, "total": those the search and "show" keep, "page", "pages",
+//  "summary": {totalFee, collected, upcoming30, dueNow, studentsWithDue, and their *Text forms}}.
+// The summary covers the class filter only (not the search or "show"); students whose class has no
+// structure count nowhere in it.
+Json feeTable(RecordStore& store, const FeeTableQuery& query);
+
+inline constexpr long long kFeePageSize = 20;
 
 } // namespace sorvint

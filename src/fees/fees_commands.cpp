@@ -5,6 +5,8 @@
 #include "fee_records.h"
 #include "fee_structure.h"
 
+#include <algorithm>
+
 namespace sorvint {
 
 namespace {
@@ -37,10 +39,16 @@ void registerFeesCommands(Dispatcher& d) {
     d.add("saveFeeStructure",
           [](Engine& e, const Args& a) { return Json(saveFeeStructure(e.store(), a.object(0, "data"))); });
     d.add("getFeeMaster", [](Engine& e, const Args&) { return feeMasterRows(e.store()); });
-    // classId: a class's id, or null for every class; today: the page's calendar day.
+    // getFeeCollection(classId, today, search, show, page): one page of the collection table and the
+    // summary; classId null for every class, today the page's calendar day.
     d.add("getFeeCollection", [](Engine& e, const Args& a) {
-        const Json classId = a.has(0) ? Json(a.key(0, "classId")) : Json();
-        return feeCollection(e.store(), classId, dayArg(a, 1));
+        FeeTableQuery q;
+        q.classId = a.has(0) ? Json(a.key(0, "classId")) : Json();
+        q.today = dayArg(a, 1);
+        q.search = a.has(2) ? a.text(2, "search") : "";
+        q.show = a.has(3) ? a.text(3, "show") : "all";
+        q.page = a.has(4) ? static_cast<long long>(std::clamp(a.number(4, "page"), 1.0, 1e9)) : 1;
+        return feeTable(e.store(), q);
     });
     d.add("getCollectState", [](Engine& e, const Args& a) {
         return collectState(e.store(), a.key(0, "studentId"), offsetArg(a, 1));

@@ -136,3 +136,48 @@ TEST_F(FeeCollectionTest, RefusesADayThatIsNotADate) {
     EXPECT_EQ(refusal("getFeeCollection", {nullptr, "10/08/2025"}),
               "getFeeCollection: today must be a date written year-month-day");
 }
+
+TEST_F(FeeCollectionTest, SearchShowAndPages) {
+    struct Case {
+        const char* search;
+        const char* show;
+        std::vector<std::string> names;
+        long long found;
+    };
+    // 10 August: Asha owes instalment 1 (overdue), Dev only the part of instalment 2 in its window.
+    const Case cases[] = {
+        {"", "due", {"Esha", "Asha"}, 5},         // a class without a structure always stays
+        {"", "paid", {"Esha", "Chetan"}, 5},      //
+        {"BIN", "all", {"Bina"}, 1},              // names without regard to case
+        {"1", "all", {"Esha", "Dev", "Asha"}, 3}, // roll numbers containing the text
+        {"dev", "due", {}, 1},                    // found, but not overdue: "No matching students"
+        {"zz", "all", {}, 0},                     // "No students found"
+    };
+    for (const auto& c : cases) {
+        const Json t = result("getFeeCollection", {nullptr, "2025-08-10", c.search, c.show, 1});
+        std::vector<std::string> names;
+        for (const auto& r : t["rows"])
+            names.push_back(r["name"]);
+        EXPECT_EQ(names, c.names) << c.search << " / " << c.show;
+        EXPECT_EQ(t["found"], c.found) << c.search << " / " << c.show;
+        EXPECT_EQ(t["total"], c.names.size()) << c.search << " / " << c.show;
+        EXPECT_EQ(t["students"], 5) << "the class filter alone";
+    }
+    EXPECT_EQ(refusal("getFeeCollection", {nullptr, "2025-08-10", "", "some"}),
+              "show must be \"all\", \"due\" or \"paid\"");
+
+    // 21 students give two pages; a page past the end shows the last.
+    for (int i = 0; i < 16; ++i)
+        result(
+            "saveStudent",
+            {{{"name", "Extra " + std::to_string(i)}, {"rollNo", std::to_string(20 + i)}, {"classId", c2}}});
+    const struct { long long asked, page, rows; } pages[] = {{1, 1, 20}, {2, 2, 1}, {9, 2, 1}, {0, 1, 20}};
+    for (const auto& p : pages) {
+        const Json t = result("getFeeCollection", {nullptr, "2025-08-10", "", "all", p.asked});
+        EXPECT_EQ(t["pages"], 2);
+        EXPECT_EQ(t["total"], 21);
+        EXPECT_EQ(t["page"], p.page) << p.asked;
+        EXPECT_EQ(t["rows"].size(), static_cast<size_t>(p.rows)) << p.asked;
+    }
+    EXPECT_EQ(result("getFeeCollection", {c2, "2025-08-10", "", "all", 1})["pages"], 1); // 20 students
+}

@@ -26,11 +26,10 @@
     return document.getElementById(id);
   }
 
-  // What the page holds: the structures by class id, the rows of the class filter as the engine
-  // answered them (each with its name in lower case for the search), the summary, the page shown.
+  // What the page holds: the structures by class id, the engine's last answer for the table (one
+  // page of rows, the counts and the summary) and the page shown.
   let feeStructures = {};
-  let feeStudents = [];
-  let feeSummary = null;
+  let feeTable = null;
   let feePage = 1;
   let loadSeq = 0;
   let previewSeq = 0;
@@ -147,35 +146,10 @@
     return tr;
   }
 
+  // The engine holds the students and payments and answers one page of the table at a time, with
+  // the summary of the class filter: a search keystroke asks for the page it leads to.
   function loadFeeStudents() {
-    const seq = ++loadSeq;
-    const classValue = $('feeClassFilter').value;
-    return getFeeCollection(classValue ? Number(classValue) : null, todayLocalDate()).then(function (answer) {
-      if (seq !== loadSeq) return;
-      answer.rows.forEach(function (r) {
-        r.search = r.name.toLowerCase();
-      });
-      feeStudents = answer.rows;
-      feeSummary = answer.summary;
-      renderFeeTable();
-      updateDueSummary();
-    });
-  }
-
-  function keptRows() {
-    const typed = $('feeSearch').value;
-    const q = typed.toLowerCase();
-    const found = !q
-      ? feeStudents
-      : feeStudents.filter(function (r) {
-          return r.search.indexOf(q) >= 0 || r.rollNo.indexOf(typed) >= 0;
-        });
-    const show = $('feeShow').value;
-    const kept = found.filter(function (r) {
-      if (!r.hasFee || show === 'all') return true;
-      return show === 'paid' ? r.fullyPaid : r.hasOverdue;
-    });
-    return { found: found.length, kept: kept };
+    return renderFeeTable();
   }
 
   function studentCell(r) {
@@ -227,39 +201,59 @@
   }
 
   function renderFeeTable() {
+    const seq = ++loadSeq;
+    const classValue = $('feeClassFilter').value;
+    return getFeeCollection(
+      classValue ? Number(classValue) : null,
+      todayLocalDate(),
+      $('feeSearch').value,
+      $('feeShow').value,
+      feePage,
+    ).then(function (answer) {
+      if (seq !== loadSeq) return;
+      feeTable = answer;
+      feePage = answer.page;
+      drawFeeTable();
+      updateDueSummary();
+    });
+  }
+
+  function drawFeeTable() {
     const body = $('feeBody');
     const pager = $('feePager');
-    const result = keptRows();
     body.replaceChildren();
-    if (!result.found) {
+    if (!feeTable.found) {
       body.appendChild(emptyRow(8, 'No students found'));
       pager.classList.add('hidden');
       return;
     }
-    const total = result.kept.length;
-    const pages = Math.max(1, Math.ceil(total / FEE_PAGE_SIZE));
-    feePage = Math.min(Math.max(1, feePage), pages);
-    if (!total) body.appendChild(emptyRow(8, 'No matching students'));
+    if (!feeTable.total) body.appendChild(emptyRow(8, 'No matching students'));
     const rows = document.createDocumentFragment();
-    result.kept.slice((feePage - 1) * FEE_PAGE_SIZE, feePage * FEE_PAGE_SIZE).forEach(function (r) {
+    feeTable.rows.forEach(function (r) {
       rows.appendChild(feeRowElement(r));
     });
     body.appendChild(rows);
-    pager.classList.toggle('hidden', total <= FEE_PAGE_SIZE);
-    $('feePageText').textContent = 'Page ' + feePage + ' of ' + pages + ' (' + total + ' students)';
-    $('feePrev').disabled = feePage <= 1;
-    $('feeNext').disabled = feePage >= pages;
+    pager.classList.toggle('hidden', feeTable.total <= FEE_PAGE_SIZE);
+    $('feePageText').textContent =
+      'Page ' + feeTable.page + ' of ' + feeTable.pages + ' (' + feeTable.total + ' students)';
+    $('feePrev').disabled = feeTable.page <= 1;
+    $('feeNext').disabled = feeTable.page >= feeTable.pages;
+  }
+
+  function tableFailed(err) {
+    showError(err, 'Fee table');
   }
 
   function feePageNav(dir) {
     feePage += dir;
-    renderFeeTable();
+    return renderFeeTable().catch(tableFailed);
   }
 
   function updateDueSummary() {
     const bar = $('dueSummary');
-    bar.classList.toggle('hidden', !feeStudents.length);
-    if (!feeSummary) return;
+    bar.classList.toggle('hidden', !feeTable || !feeTable.students);
+    if (!feeTable) return;
+    const feeSummary = feeTable.summary;
     $('sumTotal').textContent = feeSummary.totalFeeText;
     $('sumCollected').textContent = feeSummary.collectedText;
     $('sumUpcoming').textContent = feeSummary.upcoming30Text;
@@ -344,12 +338,7 @@
         collectDialog.close();
         collectState = null;
         showToast('Fee collected! Receipt generating...');
-        return Promise.all([
-          loadFeeStudents().catch(function (err) {
-            showError(err, 'Fee table');
-          }),
-          showReceiptModal(payment.id),
-        ]);
+        return Promise.all([loadFeeStudents().catch(tableFailed), showReceiptModal(payment.id)]);
       })
       .catch(function (err) {
         showError(err, 'Fee collection');
@@ -426,19 +415,15 @@
     e.preventDefault();
     saveFeeStructure();
   });
-  $('feeClassFilter').addEventListener('change', function () {
-    feePage = 1;
-    loadFeeStudents().catch(function (err) {
-      showError(err, 'Fee table');
+  ['feeClassFilter', 'feeShow'].forEach(function (id) {
+    $(id).addEventListener('change', function () {
+      feePage = 1;
+      renderFeeTable().catch(tableFailed);
     });
   });
   $('feeSearch').addEventListener('input', function () {
     feePage = 1;
-    renderFeeTable();
-  });
-  $('feeShow').addEventListener('change', function () {
-    feePage = 1;
-    renderFeeTable();
+    renderFeeTable().catch(tableFailed);
   });
   $('feePrev').addEventListener('click', function () {
     feePageNav(-1);
