@@ -470,6 +470,7 @@
   $('receiptPrintBtn').addEventListener('click', printReceipt);
   $('receiptPdfBtn').addEventListener('click', downloadReceiptPDF);
 
+  // The collection tab's "Filter by Class": "All Classes", then every class in the engine's order.
   function fillClassFilter() {
     return getAllClassesSorted().then(function (classes) {
       const select = $('feeClassFilter');
@@ -483,12 +484,14 @@
     });
   }
 
+  // Everything the page shows is asked for at once: the table starts with every class.
   function loadFinancePage() {
-    return Promise.all([populateClassSelect($('feeClass'), 'Select Class'), fillClassFilter()]).then(
-      function () {
-        return Promise.all([loadFeeMasterTable(), loadFeeStudents()]);
-      },
-    );
+    return Promise.all([
+      populateClassSelect($('feeClass'), 'Select Class'),
+      fillClassFilter(),
+      loadFeeMasterTable(),
+      loadFeeStudents(),
+    ]);
   }
 
   Object.assign(window, {
