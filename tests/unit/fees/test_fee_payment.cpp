@@ -100,4 +100,8 @@ TEST_F(FeePaymentTest, UnknownStudentsAndClassesWithoutAStructure) {
     EXPECT_EQ(refusal("getCollectState", {other}), "Fee structure not set for this class");
     EXPECT_EQ(refusal("getFeeReceiptDocument", {12345}), "Payment record not found");
     EXPECT_EQ(stored(), 0u);
+    const Json orphan = result("dbAdd", {"feePayments", {{"studentId", 999}, {"amount", 10}}});
+    EXPECT_EQ(refusal("getFeeReceiptDocument", {orphan}), "Student record not found");
+    EXPECT_EQ(refusal("getFeeReceiptDocument", {orphan, "screen"}),
+              "A receipt is laid out for \"print\" or \"sheet\"");
 }

@@ -356,25 +356,30 @@
   // the page's; scripts stay off inside it.
   function showReceiptModal(paymentId) {
     return getFeeReceiptDocument(paymentId, 'sheet', utcOffsetMinutes()).then(function (doc) {
-      const frame = el('iframe', 'receipt-frame');
-      frame.setAttribute('sandbox', 'allow-same-origin');
-      frame.title = 'Fee receipt';
-      frame.addEventListener('load', function () {
-        const sheet = frame.contentDocument && frame.contentDocument.querySelector('.receipt');
-        if (sheet) frame.style.height = Math.ceil(sheet.getBoundingClientRect().bottom) + 2 + 'px';
-      });
-      frame.srcdoc = doc.html;
-      $('receiptBody').replaceChildren(frame);
-      receipt = { paymentId: paymentId, doc: doc };
-      receiptDialog.open();
+      showReceipt(paymentId, doc);
     });
   }
 
+  function showReceipt(paymentId, doc) {
+    const frame = el('iframe', 'receipt-frame');
+    frame.setAttribute('sandbox', 'allow-same-origin');
+    frame.title = 'Fee receipt';
+    frame.addEventListener('load', function () {
+      const sheet = frame.contentDocument && frame.contentDocument.querySelector('.receipt');
+      if (sheet) frame.style.height = Math.ceil(sheet.getBoundingClientRect().bottom) + 2 + 'px';
+    });
+    frame.srcdoc = doc.html;
+    $('receiptBody').replaceChildren(frame);
+    receipt = { paymentId: paymentId, doc: doc };
+    receiptDialog.open();
+  }
+
+  // The stored payment's receipt, with the student as the records hold him now.
   function reprrintReceipt(paymentId) {
     return getFeeReceiptDocument(paymentId, 'sheet', utcOffsetMinutes())
-      .then(function () {
+      .then(function (doc) {
         collectDialog.close();
-        return showReceiptModal(paymentId);
+        showReceipt(paymentId, doc);
       })
       .catch(function (err) {
         showError(err, 'Reprint');
