@@ -312,6 +312,9 @@
         $('collectRemarks').value = '';
         drawHistory(s.history);
         collectDialog.open();
+        // The amount is what the clerk types first.
+        amount.focus();
+        amount.select();
       })
       .catch(function (err) {
         showError(err, 'Collect dialog');
