@@ -64,12 +64,28 @@ void getDashboardSummaryAfterAPayment(benchmark::State& state) {
         benchmark::DoNotOptimize(answer);
     }
 }
+// The fee page's collection table for every class: 2,000 rows with their instalments and the summary.
+void getFeeCollection(benchmark::State& s) {
+    run(s, R"({"command":"getFeeCollection","args":[null,"2026-01-20"]})");
+}
+void getFeeCollectionAfterAPayment(benchmark::State& state) {
+    Json payment = *door->engine().store().get("feePayments", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        door->engine().store().put("feePayments", payment);
+        state.ResumeTiming();
+        auto answer = door->invokeWire(R"({"command":"getFeeCollection","args":[null,"2026-01-20"]})");
+        benchmark::DoNotOptimize(answer);
+    }
+}
 BENCHMARK(getAllStudents)->Unit(benchmark::kMillisecond);
 BENCHMARK(getAllStudentsAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(getStudentsByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getMarksByClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(getDashboardSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(getDashboardSummaryAfterAPayment)->Unit(benchmark::kMillisecond);
+BENCHMARK(getFeeCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(getFeeCollectionAfterAPayment)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

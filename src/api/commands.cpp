@@ -8,6 +8,7 @@ void registerFrameCommands(Dispatcher& d);
 void registerAcademicCommands(Dispatcher& d);
 void registerBackupCommands(Dispatcher& d);
 void registerExamsCommands(Dispatcher& d);
+void registerFeesCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -17,6 +18,7 @@ void registerAllCommands(Dispatcher& d) {
     registerAcademicCommands(d);
     registerBackupCommands(d);
     registerExamsCommands(d);
+    registerFeesCommands(d);
 }
 
 } // namespace sorvint

@@ -26,13 +26,34 @@ std::array<InstalmentCover, 4> coverInstalments(const Json& fee, double paid) {
     return out;
 }
 
-double dueOnDay(const Json& fee, double paid, const CalendarDay& today) {
+InstalmentStatus instalmentStatus(const CalendarDay& today, int instIdx) {
+    const CalendarDay due = *instalmentDueDate(today, instIdx);
+    if (today < CalendarDay{due.year, due.month, 1})
+        return InstalmentStatus::Upcoming;
+    return today <= due ? InstalmentStatus::Due : InstalmentStatus::Overdue;
+}
+
+bool windowOpensWithin(const CalendarDay& today, int instIdx, int days) {
+    const CalendarDay due = *instalmentDueDate(today, instIdx);
+    const long long opens = daysFromCivil(due.year, due.month, 1);
+    const long long from = daysFromCivil(today.year, today.month, today.day);
+    return opens > from && opens <= from + days;
+}
+
+double unpaidOwed(const Json& fee, double paid, const CalendarDay& today, OwedFrom from) {
     const auto cover = coverInstalments(fee, paid);
-    double due = 0;
-    for (int i = 0; i < 4; ++i)
-        if (!cover[i].paid && today >= *instalmentDueDate(today, i))
-            due += cover[i].unpaid;
-    return due;
+    double owed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (cover[i].paid)
+            continue;
+        const CalendarDay due = *instalmentDueDate(today, i);
+        const bool counts = from == OwedFrom::WindowOpens ? today >= CalendarDay{due.year, due.month, 1}
+                            : from == OwedFrom::DueDate   ? today >= due
+                                                          : today > due;
+        if (counts)
+            owed += cover[i].unpaid;
+    }
+    return owed;
 }
 
 PaymentTotals::PaymentTotals(const Json& payments) {

@@ -19,9 +19,29 @@ struct InstalmentCover {
 };
 std::array<InstalmentCover, 4> coverInstalments(const Json& feeStructure, double paid);
 
-// The unpaid part of the instalments whose due date has come by `today` (each counts from its due
-// date on, in the academic year `today` lies in).
-double dueOnDay(const Json& feeStructure, double paid, const CalendarDay& today);
+// Where an instalment stands on a day by the calendar alone, in the academic year `today` lies in
+// (payments decide separately whether it is paid): upcoming before the 1st of its due month, due
+// from the 1st to its due date (the 16th), overdue from the day after.
+enum class InstalmentStatus { Upcoming, Due, Overdue };
+InstalmentStatus instalmentStatus(const CalendarDay& today, int instIdx);
+
+// Whether the instalment's window (the 1st of its due month) opens after `today` and no more than
+// `days` calendar days after it.
+bool windowOpensWithin(const CalendarDay& today, int instIdx, int days);
+
+// From which day an instalment that the payments do not reach counts as owed. Every reader walks
+// the same coverage and keeps its own cut-off: the dashboard counts from the due date, the fee
+// page's due-now figure from the window's opening and its overdue figure from the day after the
+// due date.
+enum class OwedFrom { WindowOpens, DueDate, AfterDueDate };
+
+// The unpaid parts of the instalments owed by `today` under that cut-off.
+double unpaidOwed(const Json& feeStructure, double paid, const CalendarDay& today, OwedFrom from);
+
+// The dashboard's due amount: unpaid parts from each due date on.
+inline double dueOnDay(const Json& feeStructure, double paid, const CalendarDay& today) {
+    return unpaidOwed(feeStructure, paid, today, OwedFrom::DueDate);
+}
 
 // The total of `amount` per student over a list of payment records, summed in one pass. Student
 // links compare by type and value, as the store's indexes do: 3 and "3" are different students.

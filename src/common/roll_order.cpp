@@ -81,32 +81,60 @@ std::string rollNoOf(const Json& student) {
     return it->dump();
 }
 
-void sortForRegister(Json& students, const std::map<std::int64_t, std::string>& classNames) {
+namespace {
+
+std::string classNameOf(const Json& s, const std::map<std::int64_t, std::string>& classNames) {
+    auto cls = s.find("classId");
+    if (cls != s.end())
+        if (auto id = recordIdOf(*cls))
+            if (auto found = classNames.find(*id); found != classNames.end())
+                return found->second;
+    return {};
+}
+
+// The positions 0..n-1 of the records in register order.
+template <typename At>
+std::vector<size_t> registerOrder(size_t n, At at, const std::map<std::int64_t, std::string>& classNames) {
     struct Key {
         std::string className;
         std::string rollNo;
-        Json record;
+        size_t at;
     };
     std::vector<Key> keys;
-    keys.reserve(students.size());
-    for (auto& s : students) {
-        std::string className;
-        auto cls = s.find("classId");
-        if (cls != s.end())
-            if (auto id = recordIdOf(*cls))
-                if (auto found = classNames.find(*id); found != classNames.end())
-                    className = found->second;
-        std::string roll = rollNoOf(s);
-        keys.push_back({std::move(className), std::move(roll), std::move(s)});
-    }
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        keys.push_back({classNameOf(at(i), classNames), rollNoOf(at(i)), i});
     std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
         if (int c = compareText(x.className, y.className))
             return c < 0;
         return compareRollNo(x.rollNo, y.rollNo) < 0;
     });
+    std::vector<size_t> order;
+    order.reserve(n);
+    for (const auto& k : keys)
+        order.push_back(k.at);
+    return order;
+}
+
+} // namespace
+
+void sortForRegister(Json& students, const std::map<std::int64_t, std::string>& classNames) {
+    const auto order = registerOrder(
+        students.size(), [&](size_t i) -> const Json& { return students[i]; }, classNames);
     Json out = Json::array();
-    for (auto& k : keys)
-        out.push_back(std::move(k.record));
+    for (size_t i : order)
+        out.push_back(std::move(students[i]));
+    students = std::move(out);
+}
+
+void sortForRegister(std::vector<const Json*>& students,
+                     const std::map<std::int64_t, std::string>& classNames) {
+    const auto order = registerOrder(
+        students.size(), [&](size_t i) -> const Json& { return *students[i]; }, classNames);
+    std::vector<const Json*> out;
+    out.reserve(order.size());
+    for (size_t i : order)
+        out.push_back(students[i]);
     students = std::move(out);
 }
 

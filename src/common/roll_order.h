@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvint {
 
@@ -20,5 +21,8 @@ std::string rollNoOf(const Json& student);
 // Students in register order: by their class's name in plain text order (a class not in the map
 // counts as empty text), then by roll number in natural order; equal ones keep their order.
 void sortForRegister(Json& students, const std::map<std::int64_t, std::string>& classNames);
+// The same order for records held elsewhere, without copying them.
+void sortForRegister(std::vector<const Json*>& students,
+                     const std::map<std::int64_t, std::string>& classNames);
 
 } // namespace sorvint

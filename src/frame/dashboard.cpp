@@ -3,6 +3,7 @@
 #include "../common/fee_coverage.h"
 #include "../common/format.h"
 #include "../common/text_order.h"
+#include "../store/accessors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +46,7 @@ Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffse
 
     // Payments are summed per student in one pass; each student then finds its class's structure
     // (the first in key order) in a map.
-    const auto paidPtr = store.kept<PaymentTotals>("feePayments", "paymentTotals", [&] {
-        return PaymentTotals(store.getAllFields("feePayments", {"studentId", "amount"}));
-    });
+    const auto paidPtr = keptPaymentTotals(store);
     const PaymentTotals& paid = *paidPtr;
     std::map<Json, const Json*> feeOfClass;
     for (const auto& f : fees)

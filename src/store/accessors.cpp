@@ -90,6 +90,12 @@ std::string nextReceiptNo(RecordStore& store) {
     return buf;
 }
 
+std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store) {
+    return store.kept<PaymentTotals>("feePayments", "paymentTotals", [&] {
+        return PaymentTotals(store.getAllFields("feePayments", {"studentId", "amount"}));
+    });
+}
+
 Json getAllPromotionHistory(RecordStore& store) {
     Json all = store.getAll("promotionHistory");
     auto dateOf = [](const Json& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/fee_coverage.h"
 #include "record_store.h"
 
 #include <string>
@@ -17,6 +18,10 @@ Json loadSchoolInfo(RecordStore& store); // the first record, or null
 // The next class-fee receipt number: "RCP-" and the largest number found in any receipt plus one,
 // at least four digits.
 std::string nextReceiptNo(RecordStore& store);
+
+// Every student's total of fee payments, read once and kept until a payment changes: the dashboard
+// and the fee page read the same totals.
+std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store);
 
 // Promotion history, newest first by its `date` moment; equal moments stay in key order.
 Json getAllPromotionHistory(RecordStore& store);

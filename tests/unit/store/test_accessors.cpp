@@ -44,6 +44,7 @@ TEST_F(AccessorsTest, NextReceiptNumber) {
     };
     const std::vector<Case> cases = {
         {{}, "RCP-0001"},
+        {{"RCP-0041"}, "RCP-0042"},
         {{"RCP-0009", "RCP-0010"}, "RCP-0011"},
         {{"RCP-9999"}, "RCP-10000"},
         {{nullptr, ""}, "RCP-0001"},

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "../store/record_store.h"
+
+#include <cstdint>
+
+namespace sorvint {
+
+// What the collection dialog opens with for a student, read fresh from the records:
+// {student: {id, name}, annual, paid, remaining, annualText, paidText, remainingText,
+//  receiptNo (the next one, not reserved), amount (remaining when above 0, else 0),
+//  installments: ["Installment 1 (₹2,500)", ..], history: [{id, receiptNo ("—"), date, mode,
+//  amountText}] in store order}. Refuses "Student record not found" and, for a class without a
+// structure, "Fee structure not set for this class".
+Json collectState(RecordStore& store, std::int64_t studentId, int utcOffsetMinutes);
+
+// Stores one payment from the dialog's values {studentId, amount, date, receiptNo, installment,
+// mode, remarks}. Everything is checked inside the transaction that writes, against the payments
+// as stored: "Enter a valid amount" (empty, 0, negative, not a number, paise), "Fee already fully
+// paid! No more collection needed.", "Amount cannot exceed ₹{remaining}", and a receipt number
+// that a stored payment already carries ("Receipt No. {n} is already used"), so a second request for
+// the same collection can never store a second payment. Returns the stored record with its id.
+Json collectFee(RecordStore& store, const Json& data);
+
+} // namespace sorvint

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../store/record_store.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace sorvint {
+
+// What the fee rules read from the records, shared by the fee master, the collection table, the
+// collection itself and the receipts.
+
+// An amount of whole rupees: a number, or text as a number field gives it ("2500", " 2500 "); nothing
+// for paise, empty text, anything else, or more than fifteen digits.
+std::optional<std::int64_t> wholeRupees(const Json& value);
+
+// Class names by id, "—" for a class that is not there.
+class ClassNames {
+  public:
+    explicit ClassNames(RecordStore& store);
+    const std::string& of(const Json& classId) const;
+    // By whole-number id, as the register order takes them.
+    const std::map<std::int64_t, std::string>& byId() const { return byId_; }
+
+  private:
+    std::map<Json, std::string> names_;
+    std::map<std::int64_t, std::string> byId_;
+};
+
+// Each class's fee structure: the first in key order where a class has more than one.
+class FeeOfClass {
+  public:
+    explicit FeeOfClass(RecordStore& store);
+    FeeOfClass(const FeeOfClass&) = delete; // holds pointers into its own list
+    FeeOfClass& operator=(const FeeOfClass&) = delete;
+    const Json* of(const Json& classId) const; // null when the class has none
+
+  private:
+    Json fees_;
+    std::map<Json, const Json*> byClass_;
+};
+
+// A field as text: text as it is, a number as written, anything else empty.
+std::string fieldTextOf(const Json& record, const char* name);
+
+} // namespace sorvint

@@ -1,0 +1,63 @@
+#include "../api/dispatcher.h"
+#include "fee_collection.h"
+#include "fee_payment.h"
+#include "fee_receipt.h"
+#include "fee_records.h"
+#include "fee_structure.h"
+
+#include <algorithm>
+
+namespace sorvint {
+
+namespace {
+
+CalendarDay dayArg(const Args& a, size_t i) {
+    auto day = CalendarDay::parse(a.text(i, "today"));
+    if (!day)
+        a.refuse("today must be a date written year-month-day");
+    return *day;
+}
+
+int offsetArg(const Args& a, size_t i) {
+    const int offset = a.has(i) ? static_cast<int>(a.number(i, "utcOffsetMinutes")) : 0;
+    if (offset < -24 * 60 || offset > 24 * 60)
+        a.refuse("utcOffsetMinutes must be within a day");
+    return offset;
+}
+
+} // namespace
+
+void registerFeesCommands(Dispatcher& d) {
+    // The four instalments of an annual fee as the form previews them (any number; 0 for none).
+    d.add("splitAnnualFee", [](Engine&, const Args& a) {
+        const auto annual = wholeRupees(a.value(0, "annualFee"));
+        Json parts = Json::array();
+        for (auto p : splitAnnualFee(annual ? *annual : 0))
+            parts.push_back(p);
+        return parts;
+    });
+    d.add("saveFeeStructure",
+          [](Engine& e, const Args& a) { return Json(saveFeeStructure(e.store(), a.object(0, "data"))); });
+    d.add("getFeeMaster", [](Engine& e, const Args&) { return feeMasterRows(e.store()); });
+    // getFeeCollection(classId, today, search, show, page): one page of the collection table and the
+    // summary; classId null for every class, today the page's calendar day.
+    d.add("getFeeCollection", [](Engine& e, const Args& a) {
+        FeeTableQuery q;
+        q.classId = a.has(0) ? Json(a.key(0, "classId")) : Json();
+        q.today = dayArg(a, 1);
+        q.search = a.has(2) ? a.text(2, "search") : "";
+        q.show = a.has(3) ? a.text(3, "show") : "all";
+        q.page = a.has(4) ? static_cast<long long>(std::clamp(a.number(4, "page"), 1.0, 1e9)) : 1;
+        return feeTable(e.store(), q);
+    });
+    d.add("getCollectState", [](Engine& e, const Args& a) {
+        return collectState(e.store(), a.key(0, "studentId"), offsetArg(a, 1));
+    });
+    d.add("collectFee", [](Engine& e, const Args& a) { return collectFee(e.store(), a.object(0, "data")); });
+    d.add("getFeeReceiptDocument", [](Engine& e, const Args& a) {
+        return feeReceiptDocument(e.store(), a.key(0, "paymentId"), a.has(1) ? a.text(1, "look") : "print",
+                                  offsetArg(a, 2));
+    });
+}
+
+} // namespace sorvint
