@@ -47,6 +47,7 @@ async function tick(page, rolls) {
 }
 
 async function shoot(page, name) {
+  await page.evaluate(() => window.scrollTo(0, 0));
   for (const [w, h] of [
     [1280, 800],
     [1024, 650],
@@ -159,6 +160,7 @@ test('undo of the last promotion from the history tab', async ({ page }) => {
   await page.click('#promoteNowBtn');
   await expect(toast(page, '✅ 2 students were promoted', 'success')).toBeVisible();
   await expect(page.locator('.promo-row')).toHaveCount(8);
+  await shoot(page, 'history-undo');
 
   await page.click('#undoBtn');
   await expect(confirmBox(page)).toContainText(
