@@ -36,6 +36,13 @@ std::optional<long long> parseMomentMillis(std::string_view text, int utcOffsetM
 // The local calendar day of a moment given in milliseconds since 1970 UTC.
 CalendarDay localDay(long long utcMillis, int utcOffsetMinutes);
 
+// The first calendar year of the academic year (April to March) that `today` lies in.
+int academicYearStart(const CalendarDay& today);
+
+// The session text of the academic year `yearsAhead` years after the one `today` lies in: its first
+// year, "-" and the last two digits of the next ("2025-26"). Next session: 1; current: 0.
+std::string sessionText(const CalendarDay& today, int yearsAhead);
+
 // 0 = Sunday .. 6 = Saturday.
 int weekday(const CalendarDay& d);
 

@@ -33,6 +33,14 @@ void registerFrameCommands(Dispatcher& d) {
         auto due = instalmentDueDate(today, static_cast<long long>(idx.get<double>()));
         return due ? Json(due->text()) : Json(nullptr);
     });
+    // getSessionText(today, yearsAhead): the session of the page's day, moved on (1: the next one).
+    d.add("getSessionText", [](Engine&, const Args& a) {
+        const CalendarDay today = dayArg(a, 0, "today");
+        const double ahead = a.has(1) ? a.number(1, "yearsAhead") : 0;
+        if (ahead != static_cast<double>(static_cast<int>(ahead)) || ahead < -100 || ahead > 100)
+            a.refuse("yearsAhead must be a whole number of years");
+        return Json(sessionText(today, static_cast<int>(ahead)));
+    });
     // getDashboardSummary(today, utcOffsetMinutes): the page passes its local day and zone.
     d.add("getDashboardSummary", [](Engine& e, const Args& a) {
         const CalendarDay today = dayArg(a, 0, "today");

@@ -1,10 +1,14 @@
 #include "accessors.h"
 
+#include "../common/calendar.h"
 #include "../common/errors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace sorvint {
 
@@ -98,13 +102,25 @@ std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store) {
 
 Json getAllPromotionHistory(RecordStore& store) {
     Json all = store.getAll("promotionHistory");
-    auto dateOf = [](const Json& e) {
+    // Entries from a restore or an earlier version write their moments in other forms
+    // ("...T12:00:00+05:30", no milliseconds), so they are ordered by the moment each names, not by
+    // their text. An entry whose date cannot be read comes after the others, in key order.
+    std::vector<std::pair<std::optional<long long>, Json>> entries;
+    entries.reserve(all.size());
+    for (auto& e : all) {
         auto it = e.find("date");
-        return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    std::stable_sort(all.begin(), all.end(),
-                     [&](const Json& a, const Json& b) { return dateOf(a) > dateOf(b); });
-    return all;
+        std::optional<long long> moment;
+        if (it != e.end() && it->is_string())
+            moment = parseMomentMillis(it->get_ref<const std::string&>(), 0);
+        entries.emplace_back(moment, std::move(e));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.first && (!b.first || *a.first > *b.first);
+    });
+    Json out = Json::array();
+    for (auto& [moment, e] : entries)
+        out.push_back(std::move(e));
+    return out;
 }
 
 std::int64_t savePromotionHistory(RecordStore& store, Json entry) {

@@ -265,6 +265,15 @@ std::optional<Json> RecordStore::get(std::string_view store, std::int64_t id) {
     return parseRecord(q.text(0), def.name, id);
 }
 
+std::optional<std::string> RecordStore::getRaw(std::string_view store, std::int64_t id) {
+    const auto& def = requireStore(store);
+    Statement q(db_, "SELECT data FROM " + sqlName(def.name) + " WHERE id=?1");
+    q.bind(1, id);
+    if (!q.step())
+        return std::nullopt;
+    return std::string(q.text(0));
+}
+
 void RecordStore::remove(std::string_view store, std::int64_t id) {
     const auto& def = requireStore(store);
     requireWritable();

@@ -55,6 +55,9 @@ class RecordStore {
     // parsing them again). Replaces any record with that id and moves the numbering past it.
     void putRaw(std::string_view store, std::int64_t id, std::string_view text);
 
+    // One record whole as its stored JSON text, or nothing.
+    std::optional<std::string> getRaw(std::string_view store, std::int64_t id);
+
     // Every record whole (photos included), in key order, as its stored JSON text.
     void forEachRaw(std::string_view store, const std::function<void(std::int64_t, std::string_view)>& fn);
 

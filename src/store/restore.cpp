@@ -2,6 +2,7 @@
 
 #include "../common/errors.h"
 #include "json_text.h"
+#include "kept_change.h"
 
 #include <algorithm>
 
@@ -165,6 +166,8 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
     RestoreResult result;
     std::string scratch;
     store.transaction([&] {
+        // The records kept for undoing the last promotion no longer fit what the restore writes.
+        dropKeptChange(store, "restore");
         if (mode == RestoreMode::Replace) {
             const auto& schema = storeSchema();
             for (std::size_t i = 0; i < schema.size(); ++i) {
@@ -208,6 +211,7 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
 
 void resetAllData(RecordStore& store) {
     store.transaction([&] {
+        dropKeptChange(store, "reset");
         for (const auto& s : storeSchema())
             store.clear(s.name);
     });

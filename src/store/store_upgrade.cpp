@@ -102,6 +102,20 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                              store + "'; END");
              }
          }},
+        // What the last promotion changed, kept beside the stores so that it can be undone.
+        {"the records kept for undoing the last promotion", true,
+         [](sqlite3* db) {
+             return !exists(db, "table", "sorvint_kept_change") ||
+                    !exists(db, "table", "sorvint_kept_records");
+         },
+         [](sqlite3* db) {
+             run(db,
+                 "CREATE TABLE IF NOT EXISTS sorvint_kept_change (slot INTEGER PRIMARY KEY CHECK (slot = 1), "
+                 "historyId INTEGER, dropped TEXT NOT NULL DEFAULT '')");
+             run(db,
+                 "CREATE TABLE IF NOT EXISTS sorvint_kept_records (seq INTEGER PRIMARY KEY, store TEXT NOT "
+                 "NULL, id INTEGER NOT NULL, before TEXT, after TEXT)");
+         }},
     };
     return steps;
 }

@@ -1,9 +1,17 @@
 #include "../api/dispatcher.h"
+#include "../common/iso_moment.h"
+#include "../common/record_id.h"
 #include "../store/accessors.h"
 #include "admission_form.h"
+#include "promotion.h"
+#include "promotion_jobs.h"
 #include "student_csv.h"
 #include "student_record.h"
 #include "student_register.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
 
 namespace sorvint {
 
@@ -47,6 +55,36 @@ void registerStudentsCommands(Dispatcher& d) {
         const PrintedDocument doc = admissionFormDocument(loadSchoolInfo(e.store()), background);
         return Json{{"html", doc.html}, {"fileName", doc.fileName}};
     });
+
+    // Promotion: a job on its own connection, so the page can follow it; undo of the last one.
+    const char* file = sqlite3_db_filename(d.engine().store().handle(), "main");
+    auto jobs = std::make_shared<PromotionJobs>(file ? file : "");
+    d.add("getPromotionClass",
+          [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
+    // promoteStudents(fromClassId, toClassId, studentIds, session): answers {"jobId"}.
+    d.add("promoteStudents", [jobs](Engine& e, const Args& a) {
+        e.store().requireWritable(); // the job writes through a connection of its own
+        PromotionRequest request{a.key(0, "fromClassId"), a.key(1, "toClassId"), {}, {}};
+        for (const auto& id : a.array(2, "studentIds")) {
+            auto key = id.is_number() ? recordIdOf(id) : std::nullopt;
+            if (!key)
+                a.refuse("studentIds must be record ids");
+            request.studentIds.push_back(*key);
+        }
+        request.session = a.has(3) ? a.text(3, "session") : std::string();
+        checkPromotion(e.store(), request);
+        return Json{{"jobId", jobs->start(std::move(request), isoMoment(e.now()))}};
+    });
+    // promotionStatus(jobId, seen): answers as soon as more than `seen` students are done, or the
+    // job has ended, or a second has passed.
+    d.add("promotionStatus", [jobs](Engine&, const Args& a) {
+        const double seen = a.has(1) ? a.number(1, "seen") : 0;
+        return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
+                            std::chrono::milliseconds(1000));
+    });
+    d.add("getPromotionHistory", [](Engine& e, const Args&) { return promotionHistoryView(e.store()); });
+    d.add("undoLastPromotion",
+          [](Engine& e, const Args& a) { return undoLastPromotion(e.store(), a.key(0, "historyId")); });
     d.add("admissionFileName",
           [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
 }

@@ -77,6 +77,25 @@ TEST_F(AccessorsTest, PromotionHistoryNewestFirstAndAlwaysAdded) {
     EXPECT_EQ(all[2]["id"], 3);
 }
 
+TEST_F(AccessorsTest, PromotionHistoryOrdersByTheMomentEachDateNames) {
+    // Dates as a restore or an earlier version may carry them; n is the expected place.
+    const std::pair<Json, int> entries[] = {
+        {"2025-04-01T12:00:00+05:30", 3}, // 06:30 UTC
+        {"2025-04-01T10:30:00Z", 1},
+        {"not a date", 6},
+        {"2025-04-01T07:00:00.000Z", 2},
+        {Json(), 7},
+        {"2025-04-01T06:30:00.000Z", 4}, // the same moment as the first: key order
+        {"2024-12-31", 5},
+    };
+    for (const auto& [date, n] : entries)
+        savePromotionHistory(store, date.is_null() ? Json{{"n", n}} : Json{{"date", date}, {"n", n}});
+    Json all = getAllPromotionHistory(store);
+    ASSERT_EQ(all.size(), std::size(entries));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i]["n"], i + 1) << all[i];
+}
+
 TEST_F(AccessorsTest, PromotionHistoryMigration) {
     EXPECT_FALSE(migratePromotionHistory(store, ""));
     EXPECT_THROW(migratePromotionHistory(store, "{not json"), RefusedError);

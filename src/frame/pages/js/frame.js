@@ -43,9 +43,9 @@
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
 // Shared page functions (globals): startPage(load, options), injectSchoolHeader, showToast(msg, type,
 // ms), showConfirm(msg, fn), formatDate(iso), formatRupee(n) (both synchronous, for drawing tables),
-// populateClassSelect(sel, placeholder) (classes in the engine's order of names), suggestRollNo(classId)
-// and getInstDueDate(idx) (promises), onKey(key, fn), radioChips(name, root), pageDialog(overlay, fn),
-// escapeHtml(text), and for engine commands that take the local day or zone: todayLocalDate()
+// populateClassSelect(sel, placeholder) (classes in the engine's order of names), suggestRollNo(classId),
+// getInstDueDate(idx) and sessionPreset(yearsAhead) (promises; the session text comes from the
+// engine's one rule), onKey(key, fn), radioChips(name, root), pageDialog(overlay, fn), escapeHtml(text), and for engine commands that take the local day or zone: todayLocalDate()
 // ("2025-08-16") and utcOffsetMinutes() (India: 330).
 (function () {
   'use strict';
@@ -111,7 +111,7 @@
     'not-found.html': ['Page not available — Sorvint School', 'Sorvint School'],
   };
 
-  window.defineCommands(['suggestRollNo', 'getDashboardSummary', 'getAllClassesSorted']);
+  window.defineCommands(['suggestRollNo', 'getDashboardSummary', 'getAllClassesSorted', 'getSessionText']);
 
   function el(tag, className, text) {
     const e = document.createElement(tag);
@@ -675,6 +675,12 @@
     });
   }
 
+  // Resolves to the session text of today's academic year moved on by yearsAhead ("2026-27" for 1
+  // in July 2025 and in February 2026 alike; 0 for the current session).
+  function sessionPreset(yearsAhead) {
+    return window.getSessionText(todayLocalDate(), yearsAhead || 0);
+  }
+
   // Ctrl (or Command) + key, matched exactly: "s" is not "S" (Ctrl+Shift+S).
   function onKey(key, fn) {
     document.addEventListener('keydown', function (e) {
@@ -715,5 +721,6 @@
   window.utcOffsetMinutes = utcOffsetMinutes;
   window.populateClassSelect = populateClassSelect;
   window.getInstDueDate = getInstDueDate;
+  window.sessionPreset = sessionPreset;
   window.onKey = onKey;
 })();
