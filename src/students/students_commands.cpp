@@ -1,6 +1,9 @@
 #include "../api/dispatcher.h"
+#include "../common/session_year.h"
 #include "../store/accessors.h"
 #include "admission_form.h"
+#include "id_cards.h"
+#include "permission_letters.h"
 #include "student_csv.h"
 #include "student_record.h"
 #include "student_register.h"
@@ -46,6 +49,29 @@ void registerStudentsCommands(Dispatcher& d) {
         const std::string background = a.has(0) ? a.text(0, "background") : "#ffffff";
         const PrintedDocument doc = admissionFormDocument(loadSchoolInfo(e.store()), background);
         return Json{{"html", doc.html}, {"fileName", doc.fileName}};
+    });
+    // The session that the page's calendar day lies in ("2025-26"), to preset a session field.
+    d.add("currentSession", [](Engine&, const Args& a) {
+        const auto today = CalendarDay::parse(a.text(0, "today"));
+        if (!today)
+            a.refuse("today must be a date written year-month-day");
+        return Json(currentSession(*today));
+    });
+    // The identity cards of a class as one print sheet, photos and all; count is the number of
+    // cards (0 for a class without students).
+    d.add("getIdCardsDocument", [](Engine& e, const Args& a) {
+        const IdCardChoice choice = idCardChoice(a.has(1) ? a.object(1, "options") : Json::object());
+        const IdCardsDocument doc = idCardsDocument(e.store(), a.key(0, "classId"), choice);
+        return Json{{"html", doc.document.html}, {"fileName", doc.document.fileName}, {"count", doc.count}};
+    });
+    d.add("getLetterStudents",
+          [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
+    // The letters of the given students of a class; entries is the number of timetable rows kept.
+    d.add("getPermissionLetters", [](Engine& e, const Args& a) {
+        const LetterChoice choice = letterChoice(a.object(2, "options"));
+        const PermissionLetters out =
+            permissionLetters(e.store(), a.key(0, "classId"), a.array(1, "studentIds"), choice);
+        return Json{{"html", out.html}, {"letters", out.letters}, {"entries", out.entries}};
     });
     d.add("admissionFileName",
           [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
