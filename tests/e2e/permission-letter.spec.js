@@ -41,7 +41,8 @@ async function openLetters(page) {
 async function choose(page, classId, type, name) {
   if (classId !== undefined) {
     await page.selectOption('#cls', String(classId));
-    await expect(page.locator('#studentList .student-row, #studentList .student-none').first()).toBeVisible();
+    const count = (await srv.invoke('getLetterStudents', classId)).length;
+    await expect(page.locator('#studentList .student-row')).toHaveCount(count);
   }
   if (type) await page.selectOption('#examType', type);
   if (name) await page.selectOption('#examName', name);
@@ -143,8 +144,10 @@ test('ten letters print as ten pages, and stay in the print area while the dialo
   await page.clock.runFor(60000);
   await expect(page.locator('#printArea .pl-block')).toHaveCount(10);
   await expect(page.locator('#printArea .pl-break')).toHaveCount(9);
-  await expect(page.locator('#printArea tbody').first().locator('tr')).toHaveCount(2);
-  await expect(page.locator('#printArea tbody').first().locator('tr').nth(1)).toHaveText('________—Hindi');
+  await expect(page.locator('#printArea .pl-schedule tbody').first().locator('tr')).toHaveCount(2);
+  await expect(page.locator('#printArea .pl-schedule tbody').first().locator('tr').nth(1)).toHaveText(
+    '________—Hindi',
+  );
 
   const file = path.join(SHOTS, 'letters-sa.pdf');
   await page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });

@@ -40,8 +40,9 @@ TEST(IdCards, CardsGoInRollOrderAndFillTheirPrintedPages) {
         for (const auto& page : pageNames(view))
             sizes.push_back(page.size());
         EXPECT_EQ(sizes, c.perPage) << c.design << " " << c.students;
-        if (c.students > 0)
+        if (c.students > 0) {
             EXPECT_EQ(view["pages"][0]["cards"][0]["nameUpper"], "S1") << c.design;
+        }
     }
     Json rolls = Json::array({{{"name", "ten"}, {"rollNo", "10"}},
                               {{"name", "none"}},
