@@ -9,9 +9,7 @@
 #include "print_windows.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -40,7 +38,7 @@ const char* kSeed = R"(
       g.arc(rnd() * 500, rnd() * 500, 4 + rnd() * 26, 0, Math.PI * 2);
       g.fill();
     }
-    return c.toDataURL('image/jpeg', 0.62);
+    return c.toDataURL('image/jpeg', 0.72);
   }
   await dbReady;
   await saveSchoolInfo({ name: 'Bench Public School', address: 'Jaipur', contact1: '9000000000',
@@ -116,9 +114,11 @@ int main(int argc, char** argv) {
     // The print window: from the click to its document having loaded.
     QElapsedTimer clock;
     double printMs = -1;
+    double createdMs = -1;
     qsizetype servedBytes = -1;
     host::PrintWindows& windows = program.printWindows();
     QObject::connect(&windows, &host::PrintWindows::opened, &app, [&](const QString& label) {
+        createdMs = elapsedMs(clock);
         host::PageWindow* w = windows.window(label);
         if (auto doc = windows.servedDocument(label))
             servedBytes = doc->size();
@@ -151,20 +151,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the PDF failed: %s\n", pdf.dump().c_str());
         return 1;
     }
-    const QStringList saved = QDir(options.downloadsDir).entryList({"*.pdf"});
-    const qint64 pdfBytes =
-        saved.isEmpty() ? 0 : QFileInfo(options.downloadsDir + "/" + saved.first()).size();
 
     std::printf("Identity cards of %d students (photos %.1f KB each as data URLs), desktop program\n", count,
                 seeded["ok"]["photoKB"].get<double>());
     std::printf("%-44s%10.0f ms   (%d cards)\n", "preview drawn after choosing the class",
                 drawn["ok"]["ms"].get<double>(), drawn["ok"]["cards"].get<int>());
+    std::printf("%-44s%10.0f ms\n", "print window created after Print", createdMs);
     std::printf("%-44s%10.0f ms   (%s, %.2f MiB)\n", "print window loaded after Print", printMs,
                 servedBytes >= 0 ? "served, over the data-URL limit" : "data URL",
                 static_cast<double>(servedBytes >= 0 ? servedBytes : 0) / (1024.0 * 1024.0));
-    std::printf("%-44s%10.0f ms   (%d progress steps, last \"%s\", %.2f MiB)\n", "A4 PDF written",
+    std::printf("%-44s%10.0f ms   (%d progress steps, last \"%s\")\n", "A4 PDF written",
                 pdf["ok"]["ms"].get<double>(), pdf["ok"]["steps"].get<int>(),
-                pdf["ok"]["last"].get<std::string>().c_str(),
-                static_cast<double>(pdfBytes) / (1024.0 * 1024.0));
+                pdf["ok"]["last"].get<std::string>().c_str());
     return 0;
 }
