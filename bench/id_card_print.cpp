@@ -38,7 +38,7 @@ const char* kSeed = R"(
       g.arc(rnd() * 500, rnd() * 500, 4 + rnd() * 26, 0, Math.PI * 2);
       g.fill();
     }
-    return c.toDataURL('image/jpeg', 0.72);
+    return c.toDataURL('image/jpeg', 0.8);
   }
   await dbReady;
   await saveSchoolInfo({ name: 'Bench Public School', address: 'Jaipur', contact1: '9000000000',
