@@ -99,6 +99,41 @@ bool isDocumentImage(std::string_view address) {
     return true;
 }
 
+bool isImageDataUrl(std::string_view address) {
+    constexpr std::string_view kHead = "data:image/";
+    if (!address.starts_with(kHead))
+        return false;
+    std::string_view rest = address.substr(kHead.size());
+    const size_t semi = rest.find(";base64,");
+    if (semi == 0 || semi == std::string_view::npos)
+        return false;
+    for (char c : rest.substr(0, semi))
+        if (!isAlnum(c) && c != '.' && c != '+' && c != '-')
+            return false;
+    const std::string_view data = rest.substr(semi + 8);
+    if (data.empty())
+        return false;
+    for (char c : data)
+        if (!isAlnum(c) && c != '+' && c != '/' && c != '=')
+            return false;
+    return true;
+}
+
+std::string safeFileNamePart(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool refused =
+            u < 0x20 || u == 0x7f || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+        out += refused ? '_' : c;
+    }
+    out = trimmed(out);
+    while (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return trimmed(out);
+}
+
 bool isHexColour(std::string_view text) {
     if ((text.size() != 4 && text.size() != 7) || text[0] != '#')
         return false;

@@ -27,6 +27,15 @@ std::string blanksAsUnderscores(std::string_view text);
 // own photo address ("photo/<id>", optionally "?v=<tag>"). Anything else would reach outside.
 bool isDocumentImage(std::string_view address);
 
+// Whether an address is an image carried inside the document: "data:image/<type>;base64," and base64
+// text only. Such a value cannot close a quote or a url() of a style, where escaping alone would
+// not be enough.
+bool isImageDataUrl(std::string_view address);
+
+// A text as part of a download name: the characters a file name cannot hold (\ / : * ? " < > | and
+// control characters) as "_", without blanks at either end or dots at its end.
+std::string safeFileNamePart(std::string_view text);
+
 // Whether a text is a colour written "#rgb" or "#rrggbb", safe inside a style.
 bool isHexColour(std::string_view text);
 

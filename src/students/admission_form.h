@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../common/json.h"
+#include "printed_document.h"
 
 #include <string>
 #include <string_view>
@@ -9,10 +10,6 @@ namespace sorvint {
 
 // The blank admission form: one A4 sheet headed with the school's particulars, on the background
 // colour the office chose ("#rgb" or "#rrggbb"; anything else is refused).
-struct PrintedDocument {
-    std::string html;
-    std::string fileName;
-};
 
 // What the template is filled from: the school header and the form's fields with their widths.
 Json admissionFormView(const Json& school, std::string_view background);

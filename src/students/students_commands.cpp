@@ -3,6 +3,8 @@
 #include "../common/record_id.h"
 #include "../store/accessors.h"
 #include "admission_form.h"
+#include "id_cards.h"
+#include "permission_letters.h"
 #include "promotion.h"
 #include "promotion_jobs.h"
 #include "student_csv.h"
@@ -85,6 +87,22 @@ void registerStudentsCommands(Dispatcher& d) {
     d.add("getPromotionHistory", [](Engine& e, const Args&) { return promotionHistoryView(e.store()); });
     d.add("undoLastPromotion",
           [](Engine& e, const Args& a) { return undoLastPromotion(e.store(), a.key(0, "historyId")); });
+    // The identity cards of a class as one print sheet, photos and all; count is the number of
+    // cards (0 for a class without students).
+    d.add("getIdCardsDocument", [](Engine& e, const Args& a) {
+        const IdCardChoice choice = idCardChoice(a.has(1) ? a.object(1, "options") : Json::object());
+        const IdCardsDocument doc = idCardsDocument(e.store(), a.key(0, "classId"), choice);
+        return Json{{"html", doc.document.html}, {"fileName", doc.document.fileName}, {"count", doc.count}};
+    });
+    d.add("getLetterStudents",
+          [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
+    // The letters of the given students of a class; entries is the number of timetable rows kept.
+    d.add("getPermissionLetters", [](Engine& e, const Args& a) {
+        const LetterChoice choice = letterChoice(a.object(2, "options"));
+        const PermissionLetters out =
+            permissionLetters(e.store(), a.key(0, "classId"), a.array(1, "studentIds"), choice);
+        return Json{{"html", out.html}, {"letters", out.letters}, {"entries", out.entries}};
+    });
     d.add("admissionFileName",
           [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
 }

@@ -27,6 +27,32 @@ TEST(DocumentText, OnlyImageDataAndOwnPhotoAddressesAreImages) {
         EXPECT_EQ(isDocumentImage(address), image) << address;
 }
 
+TEST(DocumentText, OnlyBase64ImageDataGoesInsideAStyle) {
+    const std::pair<const char*, bool> cases[] = {
+        {"data:image/jpeg;base64,/9j/4AAQSkZJRg==", true},
+        {"data:image/svg+xml;base64,PHN2Zz4=", true},
+        {"data:image/png;base64,", false},
+        {"data:image/png;base64,iVBO')", false},
+        {"data:image/png;base64,iVBO\"),url(http://x", false},
+        {"data:image/svg+xml,%3Csvg%3E", false},
+        {"data:image/;base64,iVBO", false},
+        {"data:image/png;charset=x;base64,iVBO", false},
+        {"photo/12", false},
+        {"", false},
+    };
+    for (const auto& [address, image] : cases)
+        EXPECT_EQ(isImageDataUrl(address), image) << address;
+}
+
+TEST(DocumentText, SafeFileNameParts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Class 5", "Class 5"}, {"9/A: \"Rose\" <B>", "9_A_ _Rose_ _B_"}, {"..\\..\\x", ".._.._x"},
+        {" LKG... ", "LKG"},    {"a\tb\nc|d?e*", "a_b_c_d_e_"},           {"कक्षा 5", "कक्षा 5"},
+    };
+    for (const auto& [text, part] : cases)
+        EXPECT_EQ(safeFileNamePart(text), part) << text;
+}
+
 TEST(DocumentText, CapitalsBlanksAndColours) {
     EXPECT_EQ(upperCased("Green  valley <b>école</b> ß ÿ ÷ विद्या"), "GREEN  VALLEY <B>ÉCOLE</B> ß ÿ ÷ विद्या");
     EXPECT_EQ(blanksAsUnderscores("Green Valley \t School"), "Green_Valley_School");

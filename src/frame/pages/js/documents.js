@@ -15,6 +15,7 @@
 //   gap         mm between neighbouring sheets (0)
 //   background  the colour behind a sheet where it draws none ('#ffffff')
 //   scale       canvas pixels per CSS pixel (2)
+//   quality     JPEG quality of each sheet's image (0.92)
 // Each sheet is scaled to fit its cell, keeping its shape, centred across the cell and set at its
 // top. onProgress(done, total) is called after each sheet is placed ("3 / 40").
 //
@@ -32,6 +33,7 @@
     gap: 0,
     background: '#ffffff',
     scale: 2,
+    quality: 0.92,
   };
 
   // The document laid out off-screen in a frame of its own, so its styles never meet the page's.
@@ -107,6 +109,11 @@
                 backgroundColor: lay.background,
                 logging: false,
                 useCORS: false,
+                // The renderer copies the whole document for every sheet: leaving the other sheets
+                // out keeps each copy small, so a sheet of forty photo cards stays quick.
+                ignoreElements: function (node) {
+                  return node !== sheet && node.classList && node.classList.contains('sheet');
+                },
               })
               .then(function (canvas) {
                 const cell = placement(lay, i);
@@ -115,7 +122,7 @@
                 const h = canvas.height * fit;
                 if (cell.newPage) pdf.addPage([width, height], width > height ? 'landscape' : 'portrait');
                 pdf.addImage(
-                  canvas.toDataURL('image/jpeg', 0.92),
+                  canvas.toDataURL('image/jpeg', lay.quality),
                   'JPEG',
                   cell.x + (cell.width - w) / 2,
                   cell.y,

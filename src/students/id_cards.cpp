@@ -1,0 +1,141 @@
+#include "id_cards.h"
+
+#include "../common/document_renderer.h"
+#include "../common/document_text.h"
+#include "../common/errors.h"
+#include "../common/format.h"
+#include "../common/roll_order.h"
+#include "../store/accessors.h"
+#include "class_students.h"
+
+#include <algorithm>
+#include <array>
+
+namespace sorvint {
+namespace {
+
+constexpr std::array<std::string_view, 3> kDesigns = {"classic", "portrait", "modern"};
+constexpr std::array<std::string_view, 4> kDesignations = {"Director", "Principal", "Manager", "Headmaster"};
+
+std::string text(const Json& record, const char* field) {
+    return trimmed(fieldText(record, field));
+}
+
+std::string orDash(std::string value) {
+    return value.empty() ? "—" : value;
+}
+
+// Those of the texts that are not empty, joined by ", ".
+std::string joined(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const auto& p : parts) {
+        if (p.empty())
+            continue;
+        if (!out.empty())
+            out += ", ";
+        out += p;
+    }
+    return out;
+}
+
+std::string imageOrNothing(const Json& record, const char* field) {
+    std::string value = fieldText(record, field);
+    return isImageDataUrl(value) ? value : std::string();
+}
+
+Json schoolView(const Json& school, const IdCardChoice& choice) {
+    const std::string name = text(school, "name");
+    std::string contact = joined({text(school, "contact1"), text(school, "contact2")});
+    if (contact.empty())
+        contact = orDash(text(school, "contact"));
+    const std::string address = text(school, "address");
+    const std::string logo = imageOrNothing(school, "logo");
+    const std::string sign = imageOrNothing(school, "directorSign");
+    return {
+        {"nameUpper", name.empty() ? "SCHOOL NAME" : upperCased(name)},
+        {"address", address},
+        {"hasAddress", !address.empty()},
+        {"addressOrPlaceholder", address.empty() && choice.design == "classic" ? "School Address" : address},
+        {"contact", contact},
+        {"logo", logo},
+        {"hasLogo", !logo.empty()},
+        {"signature", sign},
+        {"hasSignature", !sign.empty()}};
+}
+
+Json cardView(const Json& student, const std::string& className, const IdCardChoice& choice) {
+    const std::string name = text(student, "name");
+    const std::string section = text(student, "section");
+    const std::string photo = imageOrNothing(student, "photo");
+    const char* noName = choice.design == "portrait" ? "STUDENT" : "STUDENT NAME";
+    return {{"id", fieldText(student, "id")},
+            {"nameUpper", name.empty() ? std::string(noName) : upperCased(name)},
+            {"father", orDash(text(student, "fatherName"))},
+            {"mother", orDash(text(student, "motherName"))},
+            {"classLine", section.empty() ? className : className + " - " + section},
+            {"dob", formatDate(student.is_object() && student.contains("dob") ? student["dob"] : Json(), 0)},
+            {"phones", orDash(joined({text(student, "fatherPhone"), text(student, "motherPhone")}))},
+            {"address", orDash(text(student, "address"))},
+            {"photo", photo},
+            {"hasPhoto", !photo.empty()}};
+}
+
+} // namespace
+
+IdCardChoice idCardChoice(const Json& options) {
+    IdCardChoice choice;
+    choice.design = fieldText(options, "design");
+    if (choice.design.empty())
+        choice.design = "classic";
+    if (std::find(kDesigns.begin(), kDesigns.end(), choice.design) == kDesigns.end())
+        throw RefusedError("Unknown card layout: " + choice.design);
+    choice.session = fieldText(options, "session");
+    choice.designation = fieldText(options, "designation");
+    return choice;
+}
+
+int idCardsPerPage(std::string_view design) {
+    return design == "classic" ? 8 : 6;
+}
+
+Json idCardsView(const Json& school, const Json& classRecord, Json students, const IdCardChoice& choice) {
+    std::stable_sort(students.begin(), students.end(), [](const Json& a, const Json& b) {
+        return compareRollNo(rollNoOf(a), rollNoOf(b)) < 0;
+    });
+    std::string className = text(classRecord, "name");
+    if (className.empty())
+        className = "—";
+    const std::string session = trimmed(choice.session);
+    const bool known =
+        std::find(kDesignations.begin(), kDesignations.end(), choice.designation) != kDesignations.end();
+
+    Json pages = Json::array();
+    const std::size_t perPage = static_cast<std::size_t>(idCardsPerPage(choice.design));
+    for (std::size_t i = 0; i < students.size(); ++i) {
+        if (i % perPage == 0)
+            pages.push_back({{"cards", Json::array()}});
+        pages.back()["cards"].push_back(cardView(students[i], className, choice));
+    }
+    return {{"design", choice.design},
+            {"classic", choice.design == "classic"},
+            {"portrait", choice.design == "portrait"},
+            {"modern", choice.design == "modern"},
+            {"session", session.empty() ? "2026-27" : session},
+            {"designation", known ? choice.designation : "Director"},
+            {"school", schoolView(school, choice)},
+            {"pages", pages}};
+}
+
+IdCardsDocument idCardsDocument(RecordStore& store, std::int64_t classId, const IdCardChoice& choice) {
+    const Json classRecord = store.get("classes", classId).value_or(Json());
+    Json students = classStudentsInRollOrder(store, classId, true);
+    const std::size_t count = students.size();
+    const Json view = idCardsView(loadSchoolInfo(store), classRecord, std::move(students), choice);
+    return {{renderDocument("id_cards", view), idCardsFileName(fieldText(classRecord, "name"))}, count};
+}
+
+std::string idCardsFileName(std::string_view className) {
+    return "ID_Cards_" + safeFileNamePart(className) + ".pdf";
+}
+
+} // namespace sorvint

@@ -1,0 +1,163 @@
+// Identity cards of a class: the engine makes the cards as one print sheet; the page shows that
+// sheet's cards as the preview, hands the same sheet to the print window, and turns its cards into
+// an A4 PDF. Print and PDF always take the cards of the last drawing.
+(function () {
+  'use strict';
+
+  window.defineCommands(['getIdCardsDocument']);
+
+  // Slots of the A4 PDF, per design: margin 8 mm, 4 mm between slots.
+  const PDF_LAYOUTS = {
+    classic: { columns: 2, rows: 4 },
+    portrait: { columns: 3, rows: 2 },
+    modern: { columns: 2, rows: 3 },
+  };
+
+  const cls = document.getElementById('cls');
+  const session = document.getElementById('session');
+  const designation = document.getElementById('designation');
+  const layout = radioChips('layout');
+  const grid = document.getElementById('cardsGrid');
+  const message = document.getElementById('cardsMessage');
+  const cover = document.getElementById('pdfCover');
+  const progress = document.getElementById('pdfProgress');
+
+  let cards = null; // the sheet drawn last: { html, fileName, count, design }
+  let drawing = 0; // each drawing's number: an older answer arriving late is dropped
+  let making = false;
+
+  function showMessage(icon, title, text) {
+    cards = null;
+    grid.replaceChildren();
+    grid.classList.add('hidden');
+    document.getElementById('messageIcon').textContent = icon;
+    document.getElementById('messageTitle').textContent = title;
+    document.getElementById('messageText').textContent = text;
+    message.classList.remove('hidden');
+  }
+
+  // The engine's sheet is escaped throughout; its card styles and card groups are taken in as they
+  // are, its printing step is not.
+  function drawSheet(doc, design) {
+    const sheet = new DOMParser().parseFromString(doc.html, 'text/html');
+    const style = sheet.getElementById('idc-style');
+    const old = document.getElementById('idc-style');
+    if (old) old.remove();
+    if (style) document.head.appendChild(document.importNode(style, true));
+    grid.replaceChildren();
+    sheet.querySelectorAll('.idc-page').forEach(function (group) {
+      grid.appendChild(document.importNode(group, true));
+    });
+    document.body.dataset.design = design;
+    message.classList.add('hidden');
+    grid.classList.remove('hidden');
+    cards = { html: doc.html, fileName: doc.fileName, count: doc.count, design: design };
+  }
+
+  function loadCards() {
+    const mine = ++drawing;
+    const classId = cls.value;
+    if (!classId) {
+      showMessage(
+        '🪪',
+        'Select a class to preview ID cards',
+        'Then you can download PDF or print the ID Cards',
+      );
+      return Promise.resolve();
+    }
+    const design = layout.value() || 'classic';
+    return getIdCardsDocument(Number(classId), {
+      design: design,
+      session: session.value,
+      designation: designation.value,
+    })
+      .then(function (doc) {
+        if (mine !== drawing) return;
+        if (!doc.count) {
+          showMessage('👨‍🎓', 'There is no student in this class.', 'First, register the students');
+          return;
+        }
+        drawSheet(doc, design);
+      })
+      .catch(function (err) {
+        if (mine !== drawing) return;
+        console.error('ID cards:', err);
+        showMessage(
+          '🪪',
+          'Select a class to preview ID cards',
+          'Then you can download PDF or print the ID Cards',
+        );
+        showToast(
+          escapeHtml('ID cards could not be made: ' + (err && err.message ? err.message : err)),
+          'error',
+        );
+      });
+  }
+
+  function printCards() {
+    if (!cards) {
+      showToast('Pehle class select karo', 'error');
+      return Promise.resolve();
+    }
+    return printDocument(cards);
+  }
+
+  function exportPDF() {
+    if (!cards) {
+      showToast('Select any Class and try again', 'error');
+      return Promise.resolve();
+    }
+    if (making) return Promise.resolve();
+    making = true;
+    const doc = cards;
+    const slots = PDF_LAYOUTS[doc.design] || PDF_LAYOUTS.classic;
+    progress.textContent = '';
+    cover.classList.remove('hidden');
+    return saveDocumentPdf(
+      doc,
+      {
+        pageSize: [210, 297],
+        margin: 8,
+        gap: 4,
+        columns: slots.columns,
+        rows: slots.rows,
+        background: '#ffffff',
+        scale: 3,
+        quality: 0.95,
+      },
+      function (done, total) {
+        progress.textContent = done + ' / ' + total;
+      },
+    )
+      .then(function () {
+        showToast('PDF download successfully!');
+      })
+      .catch(function (err) {
+        console.error('ID card PDF:', err);
+        showToast('Error: ' + escapeHtml(err && err.message ? err.message : String(err)), 'error');
+      })
+      .then(function () {
+        cover.classList.add('hidden');
+        making = false;
+      });
+  }
+
+  cls.addEventListener('change', loadCards);
+  designation.addEventListener('change', loadCards);
+  document.querySelectorAll('input[name="layout"]').forEach(function (r) {
+    r.addEventListener('change', loadCards);
+  });
+  document.getElementById('printBtn').addEventListener('click', printCards);
+  document.getElementById('pdfBtn').addEventListener('click', exportPDF);
+
+  startPage(function () {
+    return Promise.all([
+      populateClassSelect(cls),
+      sessionPreset(0).then(function (text) {
+        session.value = text;
+      }),
+    ]);
+  });
+
+  Object.assign(window, { loadCards: loadCards, printCards: printCards, exportPDF: exportPDF });
+})();

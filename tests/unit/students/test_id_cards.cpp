@@ -1,0 +1,89 @@
+#include "door_fixture.h"
+#include "students/id_cards.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvint;
+
+namespace {
+
+Json studentsWithRolls(int count) {
+    Json out = Json::array();
+    for (int i = count; i >= 1; --i)
+        out.push_back({{"id", i}, {"name", "S" + std::to_string(i)}, {"rollNo", std::to_string(i)}});
+    return out;
+}
+
+std::vector<std::vector<std::string>> pageNames(const Json& view) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& page : view["pages"]) {
+        out.emplace_back();
+        for (const auto& card : page["cards"])
+            out.back().push_back(card["nameUpper"].get<std::string>());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(IdCards, CardsGoInRollOrderAndFillTheirPrintedPages) {
+    struct Case {
+        const char* design;
+        int students;
+        std::vector<size_t> perPage;
+    };
+    for (const Case& c : {Case{"classic", 9, {8, 1}}, Case{"portrait", 7, {6, 1}},
+                          Case{"modern", 13, {6, 6, 1}}, Case{"classic", 8, {8}}, Case{"modern", 0, {}}}) {
+        const Json view = idCardsView(nullptr, {{"name", "Class 5"}}, studentsWithRolls(c.students),
+                                      idCardChoice({{"design", c.design}}));
+        std::vector<size_t> sizes;
+        for (const auto& page : pageNames(view))
+            sizes.push_back(page.size());
+        EXPECT_EQ(sizes, c.perPage) << c.design << " " << c.students;
+        if (c.students > 0) {
+            EXPECT_EQ(view["pages"][0]["cards"][0]["nameUpper"], "S1") << c.design;
+        }
+    }
+    Json rolls = Json::array({{{"name", "ten"}, {"rollNo", "10"}},
+                              {{"name", "none"}},
+                              {{"name", "two"}, {"rollNo", 2}},
+                              {{"name", "one"}, {"rollNo", "1"}}});
+    const Json view = idCardsView(nullptr, nullptr, rolls, idCardChoice(Json::object()));
+    EXPECT_EQ(pageNames(view), (std::vector<std::vector<std::string>>{{"NONE", "ONE", "TWO", "TEN"}}));
+    EXPECT_EQ(view["pages"][0]["cards"][1]["classLine"], "—");
+}
+
+TEST(IdCards, ChoicesAndTheirFallbacks) {
+    const Json view =
+        idCardsView(nullptr, nullptr, Json::array(),
+                    idCardChoice({{"design", "modern"}, {"session", " \t"}, {"designation", "Owner"}}));
+    EXPECT_EQ(view["session"], "2026-27");
+    EXPECT_EQ(view["designation"], "Director");
+    EXPECT_EQ(idCardChoice({{"designation", "Headmaster"}}).designation, "Headmaster");
+    EXPECT_EQ(idCardChoice(Json::object()).design, "classic");
+    EXPECT_THROW(idCardChoice({{"design", "landscape"}}), RefusedError);
+    EXPECT_EQ(idCardsFileName("Class 9/A: <Rose>"), "ID_Cards_Class 9_A_ _Rose_.pdf");
+}
+
+class IdCardsDoor : public DoorTest {};
+
+TEST_F(IdCardsDoor, TheDocumentCarriesItsCardsAndSafeName) {
+    const Json cls = result("saveClass", Json::array({{{"name", "Class 5 \"B\""}}}));
+    const Json empty = result("saveClass", Json::array({{{"name", "Class 6"}}}));
+    for (const char* roll : {"10", "2", "1"})
+        result("saveStudent",
+               Json::array({{{"classId", cls}, {"rollNo", roll}, {"name", std::string("R") + roll}}}));
+
+    const Json doc = result("getIdCardsDocument", Json::array({cls, {{"design", "portrait"}}}));
+    EXPECT_EQ(doc["count"], 3);
+    EXPECT_EQ(doc["fileName"], "ID_Cards_Class 5 _B_.pdf");
+    const std::string html = doc["html"].get<std::string>();
+    EXPECT_LT(html.find(">R1<"), html.find(">R2<"));
+    EXPECT_LT(html.find(">R2<"), html.find(">R10<"));
+
+    EXPECT_EQ(result("getIdCardsDocument", Json::array({empty}))["count"], 0);
+    EXPECT_EQ(refusal("getIdCardsDocument", Json::array({cls, {{"design", "<x>"}}})),
+              "Unknown card layout: <x>");
+    // The cards' session preset: the session the page's day lies in.
+    EXPECT_EQ(result("getSessionText", Json::array({"2026-03-31", 0})), "2025-26");
+}
