@@ -76,9 +76,19 @@ int weekday(const CalendarDay& d) {
     return static_cast<int>(z >= -4 ? (z + 4) % 7 : (z + 5) % 7 + 6);
 }
 
-std::optional<CalendarDay> instalmentDueDate(const CalendarDay& today, long long instIdx) {
+int academicStartYear(const CalendarDay& today) {
     // The academic year starts in April: January to March still belong to the previous year's.
-    const int base = today.month >= 4 ? today.year : today.year - 1;
+    return today.month >= 4 ? today.year : today.year - 1;
+}
+
+std::string sessionText(const CalendarDay& today) {
+    const int start = academicStartYear(today);
+    const int next = (start + 1) % 100;
+    return std::to_string(start) + "-" + (next < 10 ? "0" : "") + std::to_string(next);
+}
+
+std::optional<CalendarDay> instalmentDueDate(const CalendarDay& today, long long instIdx) {
+    const int base = academicStartYear(today);
     switch (instIdx) {
     case 0:
         return CalendarDay{base, 4, 16};

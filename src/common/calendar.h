@@ -39,6 +39,11 @@ CalendarDay localDay(long long utcMillis, int utcOffsetMinutes);
 // 0 = Sunday .. 6 = Saturday.
 int weekday(const CalendarDay& d);
 
+// The first calendar year of the academic year (April to March) that `today` lies in, and that
+// year as the session text: "2025-26".
+int academicStartYear(const CalendarDay& today);
+std::string sessionText(const CalendarDay& today);
+
 // The due date of fee instalment 0..3 of the academic year (April to March) that `today` lies in:
 // 16 April, 16 August, 16 November of its first year, 16 January of the next; nothing for any other
 // index.

@@ -77,6 +77,18 @@ std::string blanksAsUnderscores(std::string_view text) {
     return out;
 }
 
+std::string safeFileNamePart(std::string_view text) {
+    std::string out = trimmed(text);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    while (!out.empty() && (out.back() == '.' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
 bool isDocumentImage(std::string_view address) {
     if (address.starts_with("data:image/"))
         return true;

@@ -23,6 +23,11 @@ std::string upperCased(std::string_view text);
 // Every run of blanks (no-break spaces included) as one underscore, for a download name.
 std::string blanksAsUnderscores(std::string_view text);
 
+// Text as a piece of a download name that any system takes: the characters a file name may not
+// hold (< > : " / \ | ? * and control characters) each become "_", blanks at either end and dots at
+// the end go.
+std::string safeFileNamePart(std::string_view text);
+
 // Whether an address may be put in a document as an image: an image data URL, or the program's
 // own photo address ("photo/<id>", optionally "?v=<tag>"). Anything else would reach outside.
 bool isDocumentImage(std::string_view address);
