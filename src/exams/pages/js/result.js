@@ -146,17 +146,19 @@
     frame.srcdoc = html;
     holder.replaceChildren(scaler);
     return loaded.then(function () {
+      // A term card is shown alone and a little larger; an annual sheet whole, never larger.
       const inner = frame.contentDocument;
-      const sheet = inner.querySelector('.sheet');
-      const width = sheet ? sheet.offsetWidth : 794;
-      const height = Math.max(inner.documentElement.scrollHeight, sheet ? sheet.offsetHeight : 0);
-      const room = holder.clientWidth - 32;
-      const scale = Math.min(1, room / width);
-      frame.style.width = width + 'px';
-      frame.style.height = height + 'px';
+      const card = inner.querySelector('.tc');
+      const shown = card || inner.querySelector('.sheet') || inner.body;
+      const sheetWidth = Math.max(inner.documentElement.scrollWidth, 794);
+      const width = shown.offsetWidth;
+      const height = shown.offsetHeight;
+      const scale = Math.min(card ? 1.5 : 1, (holder.clientWidth - 32) / width);
+      frame.style.width = sheetWidth + 'px';
+      frame.style.height = inner.documentElement.scrollHeight + 'px';
       frame.style.transform = 'scale(' + scale + ')';
-      scaler.style.width = width * scale + 'px';
-      scaler.style.height = height * scale + 'px';
+      scaler.style.width = Math.ceil(width * scale) + 'px';
+      scaler.style.height = Math.ceil(height * scale) + 'px';
     });
   }
 
