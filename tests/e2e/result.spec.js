@@ -196,3 +196,60 @@ test('the preview follows the chosen student; Download Single makes that one she
   const texts = await toastTexts(page);
   expect(texts).not.toContain('1 marksheets ready!');
 });
+
+test('pages keep their sides: a tall landscape sheet, a tall term page and a tall portrait sheet', async ({
+  page,
+}) => {
+  await openPage(page, srv, 'result.html');
+  const cases = [
+    // [layout, sheet width x height in px, expected page mm, expected image box mm]
+    [
+      { pageSize: [297, 210], margin: 8, fitHeight: true },
+      [1050, 1600],
+      [297, 16 + (281 * 1600) / 1050],
+      [8, 8, 281, (281 * 1600) / 1050],
+    ],
+    [
+      { pageSize: [297, 210], margin: 8, fitHeight: true },
+      [1050, 700],
+      [297, 16 + (281 * 700) / 1050],
+      [8, 8, 281, (281 * 700) / 1050],
+    ],
+    [
+      { pageSize: [210, 297], margin: 8 },
+      [794, 1400],
+      [210, 297],
+      [8 + (194 - (281 * 794) / 1400) / 2, 8, (281 * 794) / 1400, 281],
+    ],
+    [{ pageSize: [210, 297], margin: 8 }, [794, 900], [210, 297], [8, 8, 194, (194 * 900) / 794]],
+  ];
+  for (const [layout, [w, h], pageMm, box] of cases) {
+    const got = await page.evaluate(
+      async ({ layout, w, h }) => {
+        const placed = [];
+        const add = window.jspdf.jsPDF.API.addImage;
+        window.jspdf.jsPDF.API.addImage = function (data, type, x, y, iw, ih) {
+          placed.push([x, y, iw, ih]);
+          return add.apply(this, arguments);
+        };
+        try {
+          const html = `<div class="sheet" style="width:${w}px;height:${h}px;background:#cde"></div>`;
+          const pdf = await window.documentPdf(
+            { html, fileName: 'x.pdf' },
+            Object.assign({ scale: 1 }, layout),
+          );
+          return {
+            page: [pdf.internal.pageSize.getWidth(), pdf.internal.pageSize.getHeight()],
+            box: placed[0],
+          };
+        } finally {
+          window.jspdf.jsPDF.API.addImage = add;
+        }
+      },
+      { layout, w, h },
+    );
+    expect(got.page[0]).toBeCloseTo(pageMm[0], 0);
+    expect(got.page[1]).toBeCloseTo(pageMm[1], 0);
+    got.box.forEach((v, i) => expect(v).toBeCloseTo(box[i], 0));
+  }
+});
