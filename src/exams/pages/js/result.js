@@ -133,8 +133,11 @@
     return updatePreview();
   }
 
-  // Shows the document in a frame of its own, scaled down to the width there is.
-  function showDocument(holder, html) {
+  // The preview's frame, made once per drawing of the preview: switching students writes the new
+  // document into it, which is quicker than loading a new frame each time.
+  function previewFrame(holder) {
+    const existing = holder.querySelector('iframe');
+    if (existing) return Promise.resolve(existing);
     const scaler = el('div', 'preview-scaler');
     const frame = el('iframe', 'preview-frame');
     frame.setAttribute('sandbox', 'allow-same-origin');
@@ -143,11 +146,22 @@
     const loaded = new Promise(function (resolve) {
       frame.addEventListener('load', resolve, { once: true });
     });
-    frame.srcdoc = html;
+    frame.srcdoc = '<!DOCTYPE html><title></title>';
     holder.replaceChildren(scaler);
     return loaded.then(function () {
-      // A term card is shown alone and a little larger; an annual sheet whole, never larger.
+      return frame;
+    });
+  }
+
+  // Shows the document in the preview frame, scaled down to the width there is.
+  function showDocument(holder, html) {
+    return previewFrame(holder).then(function (frame) {
       const inner = frame.contentDocument;
+      inner.open();
+      inner.write(html);
+      inner.close();
+      const scaler = frame.parentNode;
+      // A term card is shown alone and a little larger; an annual sheet whole, never larger.
       const card = inner.querySelector('.tc');
       const shown = card || inner.querySelector('.sheet') || inner.body;
       const sheetWidth = Math.max(inner.documentElement.scrollWidth, 794);
