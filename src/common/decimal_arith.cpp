@@ -1,6 +1,7 @@
 #include "decimal_arith.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace sorvint {
@@ -94,10 +95,49 @@ Decimal unscaled(const Signed& s, std::size_t scale) {
                           digits.substr(digits.size() - scale) + "0");
 }
 
+// Marks and maxima are short numbers: those go through 64-bit integers of 10^-scale units, which
+// hold up to 18 digits exactly; longer ones take the digit strings above.
+constexpr std::size_t kShortDigits = 17;
+
+std::optional<long long> unitsOf(const Decimal& d, std::size_t scale, std::size_t maxDigits) {
+    if (d.whole.size() + scale > maxDigits)
+        return std::nullopt;
+    long long v = 0;
+    for (char c : d.whole)
+        v = v * 10 + (c - '0');
+    for (std::size_t i = 0; i < scale; ++i)
+        v = v * 10 + (i < d.fraction.size() ? d.fraction[i] - '0' : 0);
+    return d.negative ? -v : v;
+}
+
+Decimal ofUnits(long long v, std::size_t scale) {
+    Decimal d;
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (digits.size() <= scale)
+        digits.insert(0, scale + 1 - digits.size(), '0');
+    d.whole = digits.substr(0, digits.size() - scale);
+    d.fraction = digits.substr(digits.size() - scale);
+    const auto first = d.whole.find_first_not_of('0');
+    d.whole.erase(0, first == std::string::npos ? d.whole.size() : first);
+    const auto last = d.fraction.find_last_not_of('0');
+    d.fraction.erase(last == std::string::npos ? 0 : last + 1);
+    d.negative = v < 0 && !d.isZero();
+    return d;
+}
+
+// Rounded down, for d > 0.
+long long floorDiv(long long n, long long d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
 } // namespace
 
 Decimal addDecimal(const Decimal& a, const Decimal& b) {
     const std::size_t scale = std::max(a.fraction.size(), b.fraction.size());
+    const auto x = unitsOf(a, scale, kShortDigits);
+    const auto y = x ? unitsOf(b, scale, kShortDigits) : std::nullopt;
+    if (x && y)
+        return ofUnits(*x + *y, scale);
     return unscaled(addSigned(scaled(a, scale), scaled(b, scale)), scale);
 }
 
@@ -105,6 +145,19 @@ Decimal percentOf(const Decimal& part, const Decimal& whole, int places) {
     if (whole.isZero())
         return Decimal{};
     const std::size_t scale = std::max(part.fraction.size(), whole.fraction.size());
+    if (places >= 0 && places <= 2) {
+        // 2 · part · 10^(places+2) stays below 2 · 10^17 for parts of up to 13 digits.
+        const auto p = unitsOf(part, scale, 13);
+        const auto w = p ? unitsOf(whole, scale, 13) : std::nullopt;
+        if (p && w) {
+            const long long sign = *w < 0 ? -1 : 1;
+            long long power = 100;
+            for (int i = 0; i < places; ++i)
+                power *= 10;
+            return ofUnits(floorDiv(2 * sign * *p * power + sign * *w, 2 * sign * *w),
+                           static_cast<std::size_t>(places));
+        }
+    }
     Signed num = scaled(part, scale);
     Signed den = scaled(whole, scale);
     // Halves up: floor((2 · part · 10^(places+2) + whole) / (2 · whole)), with whole made positive.
