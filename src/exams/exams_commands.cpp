@@ -80,7 +80,8 @@ void registerExamsCommands(Dispatcher& d) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         const std::vector<std::int64_t> ids = idList(a.array(2, "studentIds"));
         const MarksheetOptions options = marksheetOptions(a, a.object(3, "options"));
-        const ResultClass cls = ResultClass::load(e.store(), a.key(0, "classId"));
+        ResultClass cls = ResultClass::load(e.store(), a.key(0, "classId"));
+        keepImagePhotos(e.store(), cls, ids);
         const MarksheetDocument doc = marksheetDocument(cls, term, ids, loadSchoolInfo(e.store()), options);
         return Json{{"html", doc.html}, {"fileName", doc.fileName}};
     });

@@ -8,6 +8,7 @@
 #include "../common/roll_order.h"
 
 #include <algorithm>
+#include <set>
 
 namespace sorvint {
 
@@ -65,6 +66,18 @@ ResultClass ResultClass::load(RecordStore& store, std::int64_t classId) {
 
 std::string ResultClass::className() const {
     return fieldText(classRecord, "name");
+}
+
+void keepImagePhotos(RecordStore& store, ResultClass& cls, const std::vector<std::int64_t>& studentIds) {
+    const std::set<std::int64_t> wanted(studentIds.begin(), studentIds.end());
+    for (auto& s : cls.students) {
+        const std::int64_t id = idOf(s);
+        if (!wanted.count(id) || fieldText(s, "photo").empty())
+            continue;
+        const auto stored = store.studentPhoto(id);
+        if (!stored || !stored->starts_with("data:image/"))
+            s["photo"] = "";
+    }
 }
 
 const ResultTerm& requireTerm(std::string_view value) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorvint {
 
@@ -31,6 +32,10 @@ struct ResultClass {
 // {"class": {id, name}, "students": [{id, rollNo, name, label ("3. Asha"), mainPct, mainGrade,
 // pass}]} in roll order.
 Json classResults(const ResultClass& cls, const ResultTerm& term);
+
+// Lists give every stored photo as its address; a sheet shows only photos that are images. The
+// given students' photos that are not (a web address, text) are taken out of the class's list.
+void keepImagePhotos(RecordStore& store, ResultClass& cls, const std::vector<std::int64_t>& studentIds);
 
 // A term value from a page, or RefusedError.
 const ResultTerm& requireTerm(std::string_view value);
