@@ -32,4 +32,9 @@ void sortOASubjects(Json& activities) {
     });
 }
 
+void sortOASubjectsByOrder(Json& activities) {
+    std::stable_sort(activities.begin(), activities.end(),
+                     [](const Json& a, const Json& b) { return orderOf(a) < orderOf(b); });
+}
+
 } // namespace sorvint

@@ -10,4 +10,8 @@ constexpr int kUnorderedActivity = 99; // where an activity without a display or
 // academic master's list, the activity columns of marks entry and the marksheet.
 void sortOASubjects(Json& activities);
 
+// By display order alone; equal orders keep the order they came in (the store's, by id): the
+// co-scholastic rows of the marksheets.
+void sortOASubjectsByOrder(Json& activities);
+
 } // namespace sorvint

@@ -5,6 +5,7 @@
 #include "../common/form_text.h"
 #include "../common/newest_record.h"
 #include "../common/record_id.h"
+#include "../common/stored_number.h"
 #include "../store/accessors.h"
 #include "entry_roster.h"
 
@@ -35,7 +36,7 @@ std::vector<std::pair<std::string, Activity>> activitiesOf(RecordStore& store, s
         const auto name = a.find("name");
         out.emplace_back("act_" + std::to_string(*id),
                          Activity{name != a.end() && name->is_string() ? name->get<std::string>() : "",
-                                  a.value("type", Json()) == "marks", maximumOf(a, "max")});
+                                  a.value("type", Json()) == "marks", storedNumber(a, "max")});
     }
     return out;
 }

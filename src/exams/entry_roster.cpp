@@ -64,10 +64,4 @@ Json readDayCell(const Json& cell, std::int64_t studentId, const std::string& ke
     return Json(text);
 }
 
-Decimal maximumOf(const Json& record, const char* field) {
-    auto it = record.find(field);
-    auto d = it == record.end() ? std::nullopt : decimalOf(*it);
-    return d ? *d : Decimal{};
-}
-
 } // namespace sorvint

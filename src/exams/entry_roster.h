@@ -60,7 +60,4 @@ std::optional<Decimal> readNumberCell(const Json& cell, bool unreadable, const N
 // A calendar day cell ("2025-03-31"), or nothing when empty; RowRefused when not a day.
 Json readDayCell(const Json& cell, std::int64_t studentId, const std::string& key, const std::string& what);
 
-// A maximum stored on a subject or activity, exactly; 0 when missing or unreadable.
-Decimal maximumOf(const Json& record, const char* field);
-
 } // namespace sorvint

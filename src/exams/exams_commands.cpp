@@ -1,8 +1,47 @@
 #include "../api/dispatcher.h"
 #include "activity_entry.h"
 #include "marks_entry.h"
+#include "marksheet_document.h"
+#include "result_class.h"
+
+#include "../common/calendar.h"
+#include "../common/record_id.h"
+#include "../store/accessors.h"
 
 namespace sorvint {
+
+namespace {
+
+// {format: "landscape" | "portrait", session, today: "2025-08-16", utcOffsetMinutes}
+MarksheetOptions marksheetOptions(const Args& a, const Json& o) {
+    MarksheetOptions out;
+    const Json format = o.value("format", Json("landscape"));
+    if (format != "landscape" && format != "portrait")
+        a.refuse("format must be landscape or portrait");
+    out.portrait = format == "portrait";
+    const Json session = o.value("session", Json(""));
+    out.session = session.is_string() ? session.get<std::string>() : "";
+    const Json today = o.value("today", Json());
+    auto day = today.is_string() ? CalendarDay::parse(today.get<std::string>()) : std::nullopt;
+    if (!day)
+        a.refuse("today must be a date written year-month-day");
+    out.today = *day;
+    const Json offset = o.value("utcOffsetMinutes", Json(330));
+    if (!offset.is_number() || offset.get<double>() < -24 * 60 || offset.get<double>() > 24 * 60)
+        a.refuse("utcOffsetMinutes must lie within a day");
+    out.utcOffsetMinutes = static_cast<int>(offset.get<double>());
+    return out;
+}
+
+std::vector<std::int64_t> idList(const Json& list) {
+    std::vector<std::int64_t> out;
+    for (const auto& v : list)
+        if (auto id = recordIdOf(v))
+            out.push_back(*id);
+    return out;
+}
+
+} // namespace
 
 void registerExamsCommands(Dispatcher& d) {
     d.add("getMarksEntryClass",
@@ -24,6 +63,20 @@ void registerExamsCommands(Dispatcher& d) {
     d.add("saveWorkingDaysEntries", [](Engine& e, const Args& a) {
         return saveWorkingDaysEntries(e.store(), a.key(0, "classId"), a.object(1, "classLevel"),
                                       a.array(2, "rows"));
+    });
+    d.add("getClassResults", [](Engine& e, const Args& a) {
+        const ResultTerm& term = requireTerm(a.text(1, "term"));
+        return classResults(ResultClass::load(e.store(), a.key(0, "classId")), term);
+    });
+    // getMarksheetDocument(classId, term, studentIds, options): {html, fileName}.
+    d.add("getMarksheetDocument", [](Engine& e, const Args& a) {
+        const ResultTerm& term = requireTerm(a.text(1, "term"));
+        const std::vector<std::int64_t> ids = idList(a.array(2, "studentIds"));
+        const MarksheetOptions options = marksheetOptions(a, a.object(3, "options"));
+        ResultClass cls = ResultClass::load(e.store(), a.key(0, "classId"));
+        keepImagePhotos(e.store(), cls, ids);
+        const MarksheetDocument doc = marksheetDocument(cls, term, ids, loadSchoolInfo(e.store()), options);
+        return Json{{"html", doc.html}, {"fileName", doc.fileName}};
     });
 }
 

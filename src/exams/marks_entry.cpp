@@ -7,6 +7,7 @@
 #include "../common/newest_record.h"
 #include "../common/record_id.h"
 #include "../common/roll_order.h"
+#include "../common/stored_number.h"
 #include "../common/text_order.h"
 #include "../store/accessors.h"
 #include "entry_roster.h"
@@ -25,7 +26,7 @@ std::string textField(const Json& record, const char* name) {
 Json maximaOf(const Json& subject) {
     Json maxima = Json::object();
     for (const auto& exam : kExaminations)
-        maxima[exam.key] = maximumOf(subject, exam.maxField).text();
+        maxima[exam.key] = storedNumber(subject, exam.maxField).text();
     return maxima;
 }
 
@@ -92,7 +93,7 @@ Json activitiesInOrder(RecordStore& store, std::int64_t classId) {
                        {"id", *id},
                        {"name", textField(a, "name")},
                        {"type", marks ? "marks" : "grade"},
-                       {"max", marks ? Json(maximumOf(a, "max").text()) : Json(nullptr)}});
+                       {"max", marks ? Json(storedNumber(a, "max").text()) : Json(nullptr)}});
     }
     return out;
 }
@@ -150,7 +151,7 @@ Json saveExamMarks(RecordStore& store, std::int64_t classId, std::int64_t subjec
     return store.transaction([&] {
         const ClassRoster roster = ClassRoster::load(store, classId);
         const Json subject = subjectOfClass(store, classId, subjectId);
-        const Decimal maximum = maximumOf(subject, e.maxField);
+        const Decimal maximum = storedNumber(subject, e.maxField);
         auto marks = storedMarks(store, classId, subjectId);
         EntryOutcome outcome;
         for (const auto& row : rows) {

@@ -19,6 +19,7 @@ const PAGES = [
   ['students.html', ['classFilter'], '#studentsBody .class-cell .pill'],
   ['backup-data.html', [], null],
   ['school-setup.html', [], null],
+  ['result.html', ['classSelect'], null],
 ];
 
 test.beforeAll(async () => {

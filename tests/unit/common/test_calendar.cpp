@@ -46,6 +46,18 @@ TEST(Calendar, InstalmentDueDatesFollowTheAcademicYear) {
         EXPECT_EQ(instalmentDueDate(c.today, c.idx), c.due) << c.today.text() << " #" << c.idx;
 }
 
+TEST(Calendar, SessionOfADay) {
+    const struct {
+        CalendarDay today;
+        const char* session;
+    } cases[] = {
+        {{2025, 4, 1}, "2025-26"},   {{2026, 3, 31}, "2025-26"}, {{2026, 1, 10}, "2025-26"},
+        {{2025, 12, 31}, "2025-26"}, {{2099, 5, 1}, "2099-00"},  {{2008, 2, 29}, "2007-08"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sessionText(c.today, 0), c.session) << c.today.text();
+}
+
 TEST(Calendar, MomentsAsMilliseconds) {
     const long long day = 86400000LL;
     const long long apr5 = daysFromCivil(2025, 4, 5) * day;

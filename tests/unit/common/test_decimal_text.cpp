@@ -1,7 +1,10 @@
+#include "common/decimal_arith.h"
 #include "common/decimal_text.h"
 #include "common/newest_record.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace sorvint;
 
@@ -45,6 +48,42 @@ TEST(DecimalText, ComparesByValueWithoutBinaryRounding) {
         EXPECT_EQ(sign(compareDecimal(*decimalOfText(c.b), *decimalOfText(c.a))), -c.expected)
             << c.b << " vs " << c.a;
     }
+}
+
+// Short numbers and numbers of any length must come out the same: the long ones below take the
+// digit-string way, the short ones the 64-bit way.
+TEST(DecimalArith, SumsAndPercentagesExactly) {
+    const std::tuple<const char*, const char*, const char*> sums[] = {
+        {"7", "6.7", "13.7"},
+        {"-2.5", "1.25", "-1.25"},
+        {"0.1", "0.2", "0.3"},
+        {"0.30000000000000000001", "0.1", "0.40000000000000000001"},
+        {"99999999999999999999", "1", "100000000000000000000"},
+        {"-99999999999999999999.5", "99999999999999999999", "-0.5"},
+    };
+    for (const auto& [a, b, sum] : sums)
+        EXPECT_EQ(addDecimal(*decimalOfText(a), *decimalOfText(b)).text(), sum) << a << " + " << b;
+
+    const std::tuple<const char*, const char*, int, const char*> percents[] = {
+        {"115", "200", 0, "58"},
+        {"65", "200", 2, "32.5"},
+        {"1", "3", 2, "33.33"},
+        {"2", "3", 2, "66.67"},
+        {"-1", "160", 2, "-0.62"},
+        {"1", "-160", 2, "-0.62"},
+        {"5", "0", 2, "0"},
+        {"32.995", "100", 2, "33"},
+        {"32.99499999999999999999", "100", 2, "32.99"},
+        {"32.995000000000000000001", "100", 2, "33"},
+        {"123456789012345678", "246913578024691356", 0, "50"},
+        {"1", "8", 1, "12.5"},
+        {"1", "80", 1, "1.3"},
+    };
+    for (const auto& [part, whole, places, pct] : percents)
+        EXPECT_EQ(percentOf(*decimalOfText(part), *decimalOfText(whole), places).text(), pct)
+            << part << " of " << whole;
+    EXPECT_EQ(fixedText(*decimalOfText("32.5"), 2), "32.50");
+    EXPECT_EQ(fixedText(*decimalOfText("0"), 2), "0.00");
 }
 
 TEST(NewestRecord, TheHighestIdIsTheStudentsRecord) {

@@ -15,13 +15,16 @@
 //   gap         mm between neighbouring sheets (0)
 //   background  the colour behind a sheet where it draws none ('#ffffff')
 //   scale       canvas pixels per CSS pixel (2)
-//   quality     JPEG quality of each sheet's image (0.92)
-// Each sheet is scaled to fit its cell, keeping its shape, centred across the cell and set at its
-// top. onProgress(done, total) is called after each sheet is placed ("3 / 40").
+//   quality     JPEG quality of the placed images (0.92)
+//   fitHeight   true: one sheet per page, each page pageSize[0] wide and as high as its own sheet
+//               at that width plus the margins above and below (pageSize[1] is then unused)
+// Each sheet is scaled to fit its cell, keeping its shape on both sides, centred across the cell
+// and set at its top. onProgress(done, total) is called after each sheet is placed ("3 / 40").
 //
 // Needs vendor/html2canvas.min.js and vendor/jspdf.umd.min.js on the page. Sheets are drawn one at
-// a time and each canvas is let go once its image is on the page, so a long run of identity cards
-// never holds more than one.
+// a time, each laid out alone in the frame while it is drawn (the renderer copies the whole
+// document for every drawing), and each canvas is let go once its image is on the page, so a long
+// run of identity cards or marksheets never holds more than one.
 (function () {
   'use strict';
 
@@ -34,6 +37,7 @@
     background: '#ffffff',
     scale: 2,
     quality: 0.92,
+    fitHeight: false,
   };
 
   // The document laid out off-screen in a frame of its own, so its styles never meet the page's.
@@ -84,54 +88,82 @@
     };
   }
 
+  // jsPDF puts a landscape page's longer side across only when told so.
+  function orientation(width, height) {
+    return width > height ? 'landscape' : 'portrait';
+  }
+
+  // The sheets taken out of the document, each with the place it goes back to when drawn.
+  function takeSheets(inner) {
+    const places = Array.prototype.map.call(inner.querySelectorAll('.sheet'), function (sheet) {
+      return { sheet: sheet, parent: sheet.parentNode, next: sheet.nextSibling };
+    });
+    places.forEach(function (p) {
+      p.sheet.remove();
+    });
+    return places;
+  }
+
   function documentPdf(doc, layout, onProgress) {
     const lay = Object.assign({}, DEFAULTS, layout || {});
     const width = lay.pageSize[0];
-    const height = lay.pageSize[1];
-    // jsPDF puts a landscape page's longer side across only when told so.
-    const pdf = new window.jspdf.jsPDF({
-      orientation: width > height ? 'landscape' : 'portrait',
-      unit: 'mm',
-      format: [width, height],
-    });
+    let pdf = null;
     let frame = null;
+
+    function place(canvas, i) {
+      let cell, height;
+      if (lay.fitHeight) {
+        const w = width - 2 * lay.margin;
+        height = (canvas.height * w) / canvas.width + 2 * lay.margin;
+        cell = { newPage: i > 0, x: lay.margin, y: lay.margin, width: w, height: height - 2 * lay.margin };
+      } else {
+        height = lay.pageSize[1];
+        cell = placement(lay, i);
+      }
+      if (!pdf) {
+        pdf = new window.jspdf.jsPDF({
+          orientation: orientation(width, height),
+          unit: 'mm',
+          format: [width, height],
+        });
+      } else if (cell.newPage) {
+        pdf.addPage([width, height], orientation(width, height));
+      }
+      const fit = Math.min(cell.width / canvas.width, cell.height / canvas.height);
+      const w = canvas.width * fit;
+      const h = canvas.height * fit;
+      pdf.addImage(
+        canvas.toDataURL('image/jpeg', lay.quality),
+        'JPEG',
+        cell.x + (cell.width - w) / 2,
+        cell.y,
+        w,
+        h,
+      );
+    }
+
     return mountDocument(doc.html)
       .then(function (mounted) {
         frame = mounted;
-        const sheets = Array.prototype.slice.call(frame.contentDocument.querySelectorAll('.sheet'));
-        if (!sheets.length) throw new Error('The document has no sheet to print');
+        const places = takeSheets(frame.contentDocument);
+        if (!places.length) throw new Error('The document has no sheet to print');
         let done = Promise.resolve();
-        sheets.forEach(function (sheet, i) {
+        places.forEach(function (p, i) {
           done = done.then(function () {
+            p.parent.insertBefore(p.sheet, p.next && p.next.parentNode === p.parent ? p.next : null);
             return window
-              .html2canvas(sheet, {
+              .html2canvas(p.sheet, {
                 scale: lay.scale,
                 backgroundColor: lay.background,
                 logging: false,
                 useCORS: false,
-                // The renderer copies the whole document for every sheet: leaving the other sheets
-                // out keeps each copy small, so a sheet of forty photo cards stays quick.
-                ignoreElements: function (node) {
-                  return node !== sheet && node.classList && node.classList.contains('sheet');
-                },
               })
               .then(function (canvas) {
-                const cell = placement(lay, i);
-                const fit = Math.min(cell.width / canvas.width, cell.height / canvas.height);
-                const w = canvas.width * fit;
-                const h = canvas.height * fit;
-                if (cell.newPage) pdf.addPage([width, height], width > height ? 'landscape' : 'portrait');
-                pdf.addImage(
-                  canvas.toDataURL('image/jpeg', lay.quality),
-                  'JPEG',
-                  cell.x + (cell.width - w) / 2,
-                  cell.y,
-                  w,
-                  h,
-                );
+                p.sheet.remove();
+                place(canvas, i);
                 canvas.width = 0;
                 canvas.height = 0;
-                if (onProgress) onProgress(i + 1, sheets.length);
+                if (onProgress) onProgress(i + 1, places.length);
               });
           });
         });
