@@ -93,7 +93,7 @@ async function seedClass(srv, name, students, photo) {
 }
 
 async function measure(page, srv, seeded) {
-  await page.goto(srv.url('marks-entry.html'));
+  await srv.open(page, 'marks-entry.html');
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
   const gridData = [];
   for (let r = 0; r < RUNS; r++)
@@ -168,7 +168,7 @@ async function screenshots(browser, srv, seeded, dir) {
     [1024, 650],
   ]) {
     const page = await browser.newPage({ viewport: { width: w, height: h } });
-    await page.goto(srv.url('marks-entry.html'));
+    await srv.open(page, 'marks-entry.html');
     await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
     await page.selectOption('#classSelect', String(seeded.cls));
     await page.waitForSelector('#subjectSelect option:nth-child(11)', { state: 'attached' });
