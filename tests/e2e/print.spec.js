@@ -43,6 +43,31 @@ test.describe('openPrintHtml in a browser', () => {
     await popup.screenshot({ path: '/tmp/sorvint-print-popup.png' });
   });
 
+  test('a document that prints itself is asked to print once', async ({ page }) => {
+    await printingPage(page);
+    await page.clock.install();
+    const selfPrinting = receipt.replace(
+      '</body>',
+      '<script>window.printsItself = true; window.addEventListener("load", () => setTimeout(() => print(), 100));</script></body>',
+    );
+    const [popup] = await Promise.all([
+      page.waitForEvent('popup'),
+      page.evaluate((html) => {
+        const realOpen = window.open;
+        window.__prints = 0;
+        window.open = function () {
+          const win = realOpen.apply(window, arguments);
+          win.print = () => window.__prints++;
+          return win;
+        };
+        return openPrintHtml(html);
+      }, selfPrinting),
+    ]);
+    await expect(popup.locator('#t')).toHaveText('₹1,500 — शुल्क रसीद');
+    await page.clock.runFor(2000);
+    expect(await page.evaluate(() => window.__prints)).toBe(1);
+  });
+
   test('a blocked popup is named in an alert and nothing else opens', async ({ page }) => {
     await printingPage(page);
     const alerts = [];

@@ -14,8 +14,10 @@
     win.document.write(html);
     win.document.close();
     win.focus();
+    // A document that prints itself once loaded says so (window.printsItself); asking it again
+    // would put a second print dialog behind the first.
     setTimeout(function () {
-      win.print();
+      if (!win.printsItself) win.print();
     }, 600);
   }
 
