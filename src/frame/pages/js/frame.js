@@ -278,21 +278,6 @@
   const MAX_TOASTS = 4;
   let toastStack = null;
 
-  // A click on the dimmed area runs onClick only when it also started there: a press inside the box
-  // that ends outside it (selecting text and overshooting) is a drag, and the browser would report
-  // it as a click on the overlay.
-  function onBackdropClick(overlay, onClick) {
-    let pressedOnBackdrop = false;
-    overlay.addEventListener('mousedown', function (e) {
-      pressedOnBackdrop = e.target === overlay;
-    });
-    overlay.addEventListener('click', function (e) {
-      const started = pressedOnBackdrop;
-      pressedOnBackdrop = false;
-      if (e.target === overlay && started) onClick();
-    });
-  }
-
   // message is markup: values from records go through escapeHtml first. The look is shared.css's.
   function showToast(message, type, duration) {
     type = type || 'success';
