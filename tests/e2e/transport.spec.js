@@ -339,10 +339,11 @@ test('the three tabs fit both window sizes', async ({ page }) => {
       expect(
         await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
       ).toBeLessThanOrEqual(0);
-      await page.screenshot({ path: `/tmp/sorvint-transport-${name}-${w}.png` });
+      await page.screenshot({ path: `/tmp/sorvint-transport-${name}-${w}.png`, animations: 'disabled' });
     }
   }
   await expect(page.locator('#colPageText')).toHaveText('Page 1 of 2 (25 students)');
   await colRow(page, 'Student 1').first().getByRole('button').click();
-  await page.screenshot({ path: '/tmp/sorvint-transport-collect-1024.png' });
+  await expect(page.locator('#collectModal')).toBeVisible();
+  await page.screenshot({ path: '/tmp/sorvint-transport-collect-1024.png', animations: 'disabled' });
 });

@@ -434,7 +434,7 @@
           tr.appendChild(el('td', '', r.distanceText));
           tr.appendChild(el('td', 'mono fee-strong', r.feeText));
           tr.appendChild(el('td', '', r.pickup));
-          const actions = el('td', 'row-actions');
+          const actions = el('div', 'row-actions');
           actions.appendChild(
             button(
               'btn btn-outline btn-sm',
@@ -455,7 +455,7 @@
               'Remove',
             ),
           );
-          tr.appendChild(actions);
+          tr.appendChild(el('td')).appendChild(actions);
           rows.appendChild(tr);
         });
         body.appendChild(rows);
