@@ -88,7 +88,9 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
     const Json records =
         store.getAllFields("studentTransport", {"studentId", "routeId", "fee", "joinMonth", "joinYear"});
     const auto assignments = readAssignments(records);
-    const TransportPaid payments(readTransportPayments(store));
+    const auto kept = store.kept<TransportPaid>("transportPayments", "transportPaid",
+                                                [&] { return TransportPaid::readAll(store); });
+    const TransportPaid& payments = *kept;
     const int now = todayMonthIndex(q.today);
 
     // The summary bar: every assignment that has started by the chosen month.
@@ -109,13 +111,13 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
     }
 
     const std::string needle = lowerCased(q.search);
-    struct Kept {
+    struct Shown {
         const TransportAssignment* a;
         const Json* student;
         MonthStatus status;
         double paid;
     };
-    std::vector<Kept> kept;
+    std::vector<Shown> shown;
     for (const auto& a : assignments) {
         if (!q.routeId.is_null() && a.routeId != q.routeId)
             continue;
@@ -133,17 +135,17 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
             continue;
         if (q.show == "due" && (paid || status == MonthStatus::Upcoming))
             continue;
-        kept.push_back({&a, s->second, status, paidAmount});
+        shown.push_back({&a, s->second, status, paidAmount});
     }
 
-    const long long total = static_cast<long long>(kept.size());
+    const long long total = static_cast<long long>(shown.size());
     const long long pages = std::max(1LL, (total + kTransportPageSize - 1) / kTransportPageSize);
     const long long page = std::clamp(q.page, 1LL, pages);
     RouteNames routes(store);
     ClassNames classes(store);
     Json rows = Json::array();
     for (long long i = (page - 1) * kTransportPageSize; i < std::min(total, page * kTransportPageSize); ++i) {
-        const Kept& k = kept[static_cast<size_t>(i)];
+        const Shown& k = shown[static_cast<size_t>(i)];
         const TransportAssignment& a = *k.a;
         const bool paid = payments.fullyPaid(a.studentId, q.month, q.year, a.fee);
         const bool partial = k.paid > 0 && !paid;

@@ -2,6 +2,7 @@
 
 #include "../common/format.h"
 #include "../common/record_id.h"
+#include "../store/field_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,18 +84,54 @@ std::vector<TransportAssignment> readAssignments(const Json& records) {
 }
 
 TransportPaid::TransportPaid(const Json& payments) {
-    for (const auto& p : payments) {
-        const double amount = p.contains("amount") && p["amount"].is_number() ? p["amount"].get<double>() : 0;
-        total_ += amount;
-        const auto sid = recordIdOf(p.value("studentId", Json()));
-        const auto month = wholeNumber(p.value("month", Json()));
-        const auto year = wholeNumber(p.value("year", Json()));
-        if (!sid || !month || !year)
-            continue;
-        Month& m = byStudent_[*sid][monthIndex(*month, *year)];
-        m.paid += amount;
-        m.lastDate = p.value("date", Json());
-    }
+    for (const auto& p : payments)
+        add(recordIdOf(p.value("studentId", Json())), wholeNumber(p.value("month", Json())),
+            wholeNumber(p.value("year", Json())),
+            p.contains("amount") && p["amount"].is_number() ? p["amount"].get<double>() : 0,
+            p.value("date", Json()));
+}
+
+TransportPaid TransportPaid::readAll(RecordStore& store) {
+    TransportPaid out;
+    auto whole = [](const FieldValue& v) -> std::optional<double> {
+        if (v.kind != FieldValue::Kind::Number || v.number != std::floor(v.number))
+            return std::nullopt;
+        return v.number;
+    };
+    forEachFieldRow(store, "transportPayments", {"studentId", "month", "year", "amount", "date"},
+                    [&](std::int64_t, const std::vector<FieldValue>& f) {
+                        const auto sid = whole(f[0]);
+                        const auto month = whole(f[1]);
+                        const auto year = whole(f[2]);
+                        out.add(sid && *sid >= 1 && *sid <= 9007199254740991.0
+                                    ? std::optional<std::int64_t>(static_cast<std::int64_t>(*sid))
+                                    : std::nullopt,
+                                month && std::fabs(*month) <= 1e6
+                                    ? std::optional<int>(static_cast<int>(*month))
+                                    : std::nullopt,
+                                year && std::fabs(*year) <= 1e6 ? std::optional<int>(static_cast<int>(*year))
+                                                                : std::nullopt,
+                                f[3].kind == FieldValue::Kind::Number ? f[3].number : 0, f[4].text,
+                                f[4].kind == FieldValue::Kind::Text);
+                    });
+    return out;
+}
+
+void TransportPaid::add(std::optional<std::int64_t> studentId, std::optional<int> month,
+                        std::optional<int> year, double amount, const Json& date) {
+    add(studentId, month, year, amount, date.is_string() ? date.get_ref<const std::string&>() : "",
+        date.is_string());
+}
+
+void TransportPaid::add(std::optional<std::int64_t> studentId, std::optional<int> month,
+                        std::optional<int> year, double amount, std::string_view date, bool dated) {
+    total_ += amount;
+    if (!studentId || !month || !year)
+        return;
+    Month& m = byStudent_[*studentId][monthIndex(*month, *year)];
+    m.paid += amount;
+    m.lastDate.assign(date);
+    m.dated = dated;
 }
 
 const TransportPaid::Month* TransportPaid::find(std::int64_t studentId, int month, int year) const {
@@ -112,7 +149,7 @@ double TransportPaid::paid(std::int64_t studentId, int month, int year) const {
 
 Json TransportPaid::lastDate(std::int64_t studentId, int month, int year) const {
     const Month* m = find(studentId, month, year);
-    return m ? m->lastDate : Json();
+    return m && m->dated ? Json(m->lastDate) : Json();
 }
 
 double TransportPaid::remaining(std::int64_t studentId, int month, int year, double fee) const {
@@ -122,10 +159,6 @@ double TransportPaid::remaining(std::int64_t studentId, int month, int year, dou
 bool TransportPaid::fullyPaid(std::int64_t studentId, int month, int year, double fee) const {
     const double p = paid(studentId, month, year);
     return fee > 0 ? p >= fee : p > 0;
-}
-
-Json readTransportPayments(RecordStore& store) {
-    return store.getAllFields("transportPayments", {"studentId", "month", "year", "amount", "date"});
 }
 
 } // namespace sorvint

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,8 @@ std::vector<TransportAssignment> readAssignments(const Json& records);
 class TransportPaid {
   public:
     explicit TransportPaid(const Json& payments); // records with studentId, month, year, amount, date
+    // Every transport payment of the store, read field by field without building the records.
+    static TransportPaid readAll(RecordStore& store);
     double paid(std::int64_t studentId, int month, int year) const;
     // The date of the last stored payment of that month (key order), or null.
     Json lastDate(std::int64_t studentId, int month, int year) const;
@@ -61,15 +64,19 @@ class TransportPaid {
   private:
     struct Month {
         double paid = 0;
-        Json lastDate;
+        std::string lastDate; // as stored; a date that is not a text is left empty
+        bool dated = false;
     };
+    TransportPaid() = default;
+    // One payment; a payment without a whole student id, month and year counts in the total only.
+    void add(std::optional<std::int64_t> studentId, std::optional<int> month, std::optional<int> year,
+             double amount, const Json& date);
+    void add(std::optional<std::int64_t> studentId, std::optional<int> month, std::optional<int> year,
+             double amount, std::string_view date, bool dated);
     const Month* find(std::int64_t studentId, int month, int year) const;
     std::unordered_map<std::int64_t, std::unordered_map<int, Month>> byStudent_;
     double total_ = 0;
 };
-
-// The transport payments of a store, read for the rules.
-Json readTransportPayments(RecordStore& store);
 
 // A whole month number 0..11 and a year from a record or a request; nothing for anything else.
 std::optional<int> wholeNumber(const Json& value);
