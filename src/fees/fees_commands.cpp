@@ -27,7 +27,10 @@ int offsetArg(const Args& a, size_t i) {
 
 } // namespace
 
+void registerTransportCommands(Dispatcher& d);
+
 void registerFeesCommands(Dispatcher& d) {
+    registerTransportCommands(d);
     // The four instalments of an annual fee as the form previews them (any number; 0 for none).
     d.add("splitAnnualFee", [](Engine&, const Args& a) {
         const auto annual = wholeRupees(a.value(0, "annualFee"));

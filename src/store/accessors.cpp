@@ -53,9 +53,11 @@ Json loadSchoolInfo(RecordStore& store) {
 }
 
 std::string nextReceiptNo(RecordStore& store) {
-    Json all = store.getAllFields("feePayments", {"receiptNo"});
-    if (all.empty())
-        return "RCP-0001";
+    return nextNumberedReceipt(store, "feePayments", "RCP-");
+}
+
+std::string nextNumberedReceipt(RecordStore& store, std::string_view payments, const char* prefix) {
+    Json all = store.getAllFields(payments, {"receiptNo"});
     // A receipt number stored as a number counts by its text as a page writes it (20000, not 20000.0).
     auto textOf = [](const Json& v) -> std::string {
         if (v.is_string())
@@ -90,8 +92,8 @@ std::string nextReceiptNo(RecordStore& store) {
         highest = std::max(highest, n);
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "RCP-%04llu", highest + 1);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%04llu", highest + 1);
+    return prefix + std::string(buf);
 }
 
 std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store) {

@@ -65,8 +65,8 @@ class RecordStore {
     std::optional<std::string> studentPhoto(std::int64_t id);
 
     // A value computed from one store's records, kept until that store changes (from this connection
-    // or any other) for the stores that count their changes: students and fee payments. Never kept
-    // inside a transaction, so a rollback cannot leave a wrong value behind.
+    // or any other) for the stores that count their changes: students, fee payments and transport
+    // payments. Never kept inside a transaction, so a rollback cannot leave a wrong value behind.
     template <typename T, typename Build>
     std::shared_ptr<const T> kept(std::string_view store, const std::string& name, Build&& build) {
         return std::static_pointer_cast<const T>(keptValue(store, name, [&]() -> std::shared_ptr<const void> {

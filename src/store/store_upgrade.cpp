@@ -30,7 +30,7 @@ bool exists(sqlite3* db, const char* type, const std::string& name) {
 }
 
 // The stores whose changes are counted (names from code, never from a request).
-const char* const kCountedStores[] = {"students", "feePayments"};
+const char* const kCountedStores[] = {"students", "feePayments", "transportPayments"};
 
 struct UpgradeStep {
     const char* what;
@@ -72,8 +72,9 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                                      " (" + keyTypeExpr(i) + ", " + keyValueExpr(i) + ")");
              }
          }},
-        // Listing every student walks every photo (tens of megabytes) and the dashboard sums every
-        // payment, so such values are kept between reads. A count that each change to the table
+        // Listing every student walks every photo (tens of megabytes), the dashboard sums every
+        // payment and the transport table indexes every transport payment, so such values are kept
+        // between reads. A count that each change to the table
         // raises, from this connection or any other, tells when a kept value is stale.
         {"the change counts of students and fee payments", true,
          [](sqlite3* db) {

@@ -1,0 +1,220 @@
+#include "transport_assignments.h"
+
+#include "../common/document_text.h"
+#include "../common/errors.h"
+#include "../common/format.h"
+#include "../common/roll_order.h"
+#include "fee_records.h"
+#include "transport_months.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace sorvint {
+
+namespace {
+
+const char* const kRequired = "Student, Route, Fee aur Joining Month/Year required";
+
+std::string trimmedField(const Json& data, const char* name) {
+    return trimmed(fieldTextOf(data, name));
+}
+
+std::string lowerCased(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string orDash(const std::string& text) {
+    return text.empty() ? "—" : text;
+}
+
+} // namespace
+
+RouteNames::RouteNames(RecordStore& store) : routes_(store.getAll("transportRoutes")) {
+    for (const auto& r : routes_)
+        byId_.emplace(r.value("id", Json()), &r);
+}
+
+const Json* RouteNames::of(const Json& routeId) const {
+    auto it = routeId.is_null() ? byId_.end() : byId_.find(routeId);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+std::string RouteNames::nameOf(const Json& routeId) const {
+    const Json* r = of(routeId);
+    return r ? orDash(fieldTextOf(*r, "name")) : "—";
+}
+
+std::unordered_map<std::int64_t, const Json*> studentsById(const Json& students) {
+    std::unordered_map<std::int64_t, const Json*> out;
+    out.reserve(students.size());
+    for (const auto& s : students)
+        out.emplace(s.value("id", Json(0)).get<std::int64_t>(), &s);
+    return out;
+}
+
+std::int64_t saveRoute(RecordStore& store, const Json& data) {
+    const std::string name = trimmedField(data, "name");
+    if (name.empty())
+        throw RefusedError("Route name required");
+    Json record = data;
+    record["name"] = name;
+    for (const char* field : {"fromTo", "driver", "vehicle", "contact"})
+        record[field] = trimmedField(data, field);
+    record["dist"] = fieldTextOf(data, "dist");
+    if (!recordIdOf(record.value("id", Json())))
+        record.erase("id");
+    return store.put("transportRoutes", record);
+}
+
+Json transportRoutes(RecordStore& store) {
+    std::map<Json, long long> counts;
+    for (const auto& a : store.getAllFields("studentTransport", {"routeId"}))
+        if (auto it = a.find("routeId"); it != a.end())
+            ++counts[*it];
+    Json out = Json::array();
+    for (const auto& r : store.getAll("transportRoutes")) {
+        const std::string name = fieldTextOf(r, "name");
+        const std::string fromTo = fieldTextOf(r, "fromTo");
+        std::string detail;
+        const std::pair<const char*, std::string> parts[] = {
+            {"📍 ", fromTo},
+            {"📏 ", fieldTextOf(r, "dist").empty() ? "" : fieldTextOf(r, "dist") + " km"},
+            {"👤 ", fieldTextOf(r, "driver")},
+            {"🚌 ", fieldTextOf(r, "vehicle")},
+            {"📞 ", fieldTextOf(r, "contact")}};
+        for (const auto& [icon, text] : parts)
+            if (!text.empty())
+                detail += (detail.empty() ? "" : " · ") + std::string(icon) + text;
+        auto count = counts.find(r.value("id", Json()));
+        out.push_back({{"id", r.value("id", Json())},
+                       {"name", name},
+                       {"fromTo", fromTo},
+                       {"dist", fieldTextOf(r, "dist")},
+                       {"driver", fieldTextOf(r, "driver")},
+                       {"vehicle", fieldTextOf(r, "vehicle")},
+                       {"contact", fieldTextOf(r, "contact")},
+                       {"label", fromTo.empty() ? name : name + " · " + fromTo},
+                       {"detail", detail},
+                       {"students", count == counts.end() ? 0 : count->second}});
+    }
+    return out;
+}
+
+std::int64_t saveStudentTransport(RecordStore& store, const Json& data) {
+    const auto studentId = recordIdOf(data.value("studentId", Json()));
+    const auto routeId = recordIdOf(data.value("routeId", Json()));
+    const auto fee = wholeRupees(data.value("fee", Json()));
+    const auto joinMonth = wholeNumber(data.value("joinMonth", Json()));
+    const auto joinYear = wholeNumber(data.value("joinYear", Json()));
+    if (!studentId || !routeId || !fee || *fee <= 0 || !joinMonth || *joinMonth < 0 || *joinMonth > 11 ||
+        !joinYear || *joinYear < 2020 || *joinYear > 2099)
+        throw RefusedError(kRequired);
+    const auto id = recordIdOf(data.value("id", Json()));
+
+    return store.transaction([&] {
+        const auto student = store.get("students", *studentId);
+        if (!student || !store.get("transportRoutes", *routeId))
+            throw RefusedError(kRequired);
+        for (const auto& other : store.getByIndex("studentTransport", "by_student", *studentId))
+            if (!id || other.value("id", Json()) != Json(*id))
+                throw RefusedError(fieldTextOf(*student, "name") + " already has a transport assignment");
+        Json record = data;
+        if (!id)
+            record.erase("id");
+        record["studentId"] = *studentId;
+        record["routeId"] = *routeId;
+        record["fee"] = *fee;
+        record["distance"] = fieldTextOf(data, "distance");
+        record["pickup"] = trimmedField(data, "pickup");
+        record["joinMonth"] = *joinMonth;
+        record["joinYear"] = *joinYear;
+        return store.put("studentTransport", record);
+    });
+}
+
+std::int64_t removeStudentTransport(RecordStore& store, std::int64_t assignmentId) {
+    return store.transaction([&] {
+        const auto assignment = store.get("studentTransport", assignmentId);
+        if (!assignment)
+            throw RefusedError("Student record not found");
+        std::int64_t removed = 0;
+        const Json studentId = assignment->value("studentId", Json());
+        if (!studentId.is_null())
+            for (const auto& p : store.getByIndex("transportPayments", "by_student", studentId)) {
+                store.remove("transportPayments", p.at("id").get<std::int64_t>());
+                ++removed;
+            }
+        store.remove("studentTransport", assignmentId);
+        return removed;
+    });
+}
+
+Json transportStudents(RecordStore& store, const Json& routeId, const std::string& search) {
+    const auto students = store.listedStudents();
+    const auto byId = studentsById(*students);
+    const ClassNames classes(store);
+    const RouteNames routes(store);
+    const std::string needle = lowerCased(search);
+    const Json all = store.getAll("studentTransport");
+    Json rows = Json::array();
+    for (const auto& a : all) {
+        if (!routeId.is_null() && a.value("routeId", Json()) != routeId)
+            continue;
+        const auto sid = recordIdOf(a.value("studentId", Json()));
+        auto s = sid ? byId.find(*sid) : byId.end();
+        if (s == byId.end())
+            continue;
+        const Json& student = *s->second;
+        const std::string name = fieldTextOf(student, "name");
+        if (!needle.empty() && lowerCased(name).find(needle) == std::string::npos)
+            continue;
+        const Json* route = routes.of(a.value("routeId", Json()));
+        const std::string distance = fieldTextOf(a, "distance");
+        rows.push_back({{"id", a.value("id", Json())},
+                        {"studentId", *sid},
+                        {"classId", student.value("classId", Json())},
+                        {"name", name},
+                        {"rollNo", orDash(fieldTextOf(student, "rollNo"))},
+                        {"className", classes.of(student.value("classId", Json()))},
+                        {"routeName", routes.nameOf(a.value("routeId", Json()))},
+                        {"fromTo", route ? fieldTextOf(*route, "fromTo") : ""},
+                        {"distanceText", distance.empty() ? "—" : distance + " km"},
+                        {"feeText", formatRupee(a.value("fee", Json())) + "/mo"},
+                        {"pickup", orDash(fieldTextOf(a, "pickup"))},
+                        {"record", a}});
+    }
+    return {{"rows", rows}, {"assignments", all.size()}};
+}
+
+Json assignableStudents(RecordStore& store, const Json& classId, const Json& editingStudentId) {
+    std::map<Json, bool> assigned;
+    for (const auto& a : store.getAllFields("studentTransport", {"studentId"}))
+        if (auto it = a.find("studentId"); it != a.end())
+            assigned[*it] = true;
+    const std::string classText = classId.is_string() ? classId.get<std::string>() : classId.dump();
+    std::vector<const Json*> picked;
+    const auto students = store.listedStudents();
+    for (const auto& s : *students) {
+        const Json sc = s.value("classId", Json());
+        if (sc.is_null() || (sc.is_string() ? sc.get<std::string>() : sc.dump()) != classText)
+            continue;
+        const Json id = s.value("id", Json());
+        if (assigned.count(id) && id != editingStudentId)
+            continue;
+        picked.push_back(&s);
+    }
+    std::stable_sort(picked.begin(), picked.end(), [](const Json* a, const Json* b) {
+        return compareRollNo(fieldTextOf(*a, "rollNo"), fieldTextOf(*b, "rollNo")) < 0;
+    });
+    Json out = Json::array();
+    for (const Json* s : picked)
+        out.push_back(
+            {{"id", s->value("id", Json())},
+             {"text", fieldTextOf(*s, "name") + " (Roll: " + orDash(fieldTextOf(*s, "rollNo")) + ")"}});
+    return out;
+}
+
+} // namespace sorvint

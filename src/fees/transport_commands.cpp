@@ -1,0 +1,99 @@
+#include "../api/dispatcher.h"
+#include "../store/accessors.h"
+#include "transport_assignments.h"
+#include "transport_collection.h"
+#include "transport_months.h"
+#include "transport_receipt.h"
+
+#include <algorithm>
+
+namespace sorvint {
+
+namespace {
+
+CalendarDay todayArg(const Args& a, size_t i) {
+    auto day = CalendarDay::parse(a.text(i, "today"));
+    if (!day)
+        a.refuse("today must be a date written year-month-day");
+    return *day;
+}
+
+int monthArg(const Args& a, size_t i) {
+    const double m = a.number(i, "month");
+    if (m != static_cast<int>(m) || m < 0 || m > 11)
+        a.refuse("month must be 0 to 11");
+    return static_cast<int>(m);
+}
+
+int yearArg(const Args& a, size_t i) {
+    const double y = a.number(i, "year");
+    if (y != static_cast<int>(y) || y < 1900 || y > 9999)
+        a.refuse("year must be a calendar year");
+    return static_cast<int>(y);
+}
+
+} // namespace
+
+void registerTransportCommands(Dispatcher& d) {
+    d.add("nextTrReceiptNo", [](Engine& e, const Args&) {
+        return Json(nextNumberedReceipt(e.store(), "transportPayments", "TR-"));
+    });
+    // getMonthStatus(month, year, joinMonth, joinYear, today)
+    d.add("getMonthStatus", [](Engine&, const Args& a) {
+        return Json(monthStatusName(
+            getMonthStatus(monthArg(a, 0), yearArg(a, 1), monthArg(a, 2), yearArg(a, 3), todayArg(a, 4))));
+    });
+    d.add("saveRoute",
+          [](Engine& e, const Args& a) { return Json(saveRoute(e.store(), a.object(0, "data"))); });
+    d.add("getTransportRoutes", [](Engine& e, const Args&) { return transportRoutes(e.store()); });
+    d.add("saveStudentTransport", [](Engine& e, const Args& a) {
+        return Json(saveStudentTransport(e.store(), a.object(0, "data")));
+    });
+    d.add("removeStudentTransport",
+          [](Engine& e, const Args& a) { return Json(removeStudentTransport(e.store(), a.key(0, "id"))); });
+    // getTransportStudents(routeId, search): routeId null for every route.
+    d.add("getTransportStudents", [](Engine& e, const Args& a) {
+        return transportStudents(e.store(), a.has(0) ? Json(a.key(0, "routeId")) : Json(),
+                                 a.has(1) ? a.text(1, "search") : "");
+    });
+    d.add("getAssignableStudents", [](Engine& e, const Args& a) {
+        return assignableStudents(e.store(), a.value(0, "classId"),
+                                  a.has(1) ? a.value(1, "editingStudentId") : Json());
+    });
+    // getTransportCollection(month, year, routeId, search, show, today, page)
+    d.add("getTransportCollection", [](Engine& e, const Args& a) {
+        TransportTableQuery q;
+        q.month = monthArg(a, 0);
+        q.year = yearArg(a, 1);
+        q.routeId = a.has(2) ? Json(a.key(2, "routeId")) : Json();
+        q.search = a.has(3) ? a.text(3, "search") : "";
+        q.show = a.has(4) ? a.text(4, "show") : "all";
+        q.today = todayArg(a, 5);
+        q.page = a.has(6) ? static_cast<long long>(std::clamp(a.number(6, "page"), 1.0, 1e9)) : 1;
+        return transportCollection(e.store(), q);
+    });
+    // getTransportCollectState(studentId, month, year, today)
+    d.add("getTransportCollectState", [](Engine& e, const Args& a) {
+        return transportCollectState(e.store(), a.key(0, "studentId"), monthArg(a, 1), yearArg(a, 2),
+                                     todayArg(a, 3));
+    });
+    d.add("getTransportHistory",
+          [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
+    d.add("collectTransportFee",
+          [](Engine& e, const Args& a) { return collectTransportFee(e.store(), a.object(0, "data")); });
+    // getTransportReceiptDocument(paymentIds, look, utcOffsetMinutes)
+    d.add("getTransportReceiptDocument", [](Engine& e, const Args& a) {
+        std::vector<std::int64_t> ids;
+        for (const auto& id : a.array(0, "paymentIds")) {
+            if (!id.is_number_integer())
+                a.refuse("paymentIds must be a list of payment ids");
+            ids.push_back(id.get<std::int64_t>());
+        }
+        const int offset = a.has(2) ? static_cast<int>(a.number(2, "utcOffsetMinutes")) : 0;
+        if (offset < -24 * 60 || offset > 24 * 60)
+            a.refuse("utcOffsetMinutes must be within a day");
+        return transportReceiptDocument(e.store(), ids, a.has(1) ? a.text(1, "look") : "print", offset);
+    });
+}
+
+} // namespace sorvint

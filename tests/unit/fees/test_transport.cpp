@@ -1,0 +1,297 @@
+#include "door_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvint;
+
+namespace {
+
+class TransportTest : public DoorTest {
+  protected:
+    void SetUp() override {
+        cls = result("saveClass", {{{"name", "Class 5"}}});
+        route = result("saveRoute", {{{"name", " Route 1 "}, {"fromTo", "Kota → School"}, {"dist", "8.5"}}});
+        student = addStudent("Ravi", "3");
+    }
+    Json addStudent(const std::string& name, const std::string& roll) {
+        return result("saveStudent", {{{"name", name}, {"classId", cls}, {"rollNo", roll}}});
+    }
+    Json assign(const Json& sid, Json fee, int joinMonth, int joinYear) {
+        return result("saveStudentTransport", {{{"studentId", sid},
+                                                {"routeId", route},
+                                                {"fee", std::move(fee)},
+                                                {"joinMonth", joinMonth},
+                                                {"joinYear", joinYear},
+                                                {"pickup", " Main Chowk "}}});
+    }
+    void pay(const Json& sid, int month, int year, int amount, const std::string& receiptNo = "TR-0001",
+             const std::string& date = "2025-07-10") {
+        result("dbAdd", {"transportPayments",
+                         {{"studentId", sid},
+                          {"month", month},
+                          {"year", year},
+                          {"amount", amount},
+                          {"receiptNo", receiptNo},
+                          {"date", date}}});
+    }
+    Json collect(Json amount, Json months, const std::string& receiptNo = "TR-0100") {
+        return Json::array({{{"studentId", student},
+                             {"month", 6},
+                             {"year", 2025},
+                             {"months", std::move(months)},
+                             {"amount", std::move(amount)},
+                             {"date", "2025-08-10"},
+                             {"receiptNo", receiptNo},
+                             {"mode", "Online"},
+                             {"remarks", " ok "}}});
+    }
+    static Json months(std::initializer_list<std::pair<int, int>> list) {
+        Json out = Json::array();
+        for (auto [m, y] : list)
+            out.push_back({{"month", m}, {"year", y}});
+        return out;
+    }
+    Json table(int month, int year, const std::string& today, const std::string& show = "all") {
+        return result("getTransportCollection", {month, year, nullptr, "", show, today, 1});
+    }
+    Json cls, route, student;
+};
+
+} // namespace
+
+TEST_F(TransportTest, MonthStatusesAcrossMonthAndYearEnds) {
+    struct Case {
+        int month, year;
+        std::string today, status;
+    };
+    // Joined December 2025.
+    const Case cases[] = {
+        {10, 2025, "2026-01-05", "not-started"}, {11, 2025, "2026-01-05", "overdue"},
+        {0, 2026, "2026-01-05", "due"},          {1, 2026, "2026-01-05", "upcoming"},
+        {11, 2024, "2026-01-05", "not-started"}, {11, 2025, "2025-12-31", "due"},
+        {0, 2026, "2025-12-31", "upcoming"},     {11, 2025, "2026-01-01", "overdue"},
+        {11, 2026, "2026-01-05", "upcoming"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result("getMonthStatus", {c.month, c.year, 11, 2025, c.today}), c.status)
+            << c.month << "/" << c.year << " on " << c.today;
+}
+
+TEST_F(TransportTest, TransportReceiptNumbersRunApartFromFeeReceipts) {
+    EXPECT_EQ(result("nextTrReceiptNo"), "TR-0001");
+    result("dbAdd", {"feePayments", {{"studentId", student}, {"amount", 10}, {"receiptNo", "RCP-0420"}}});
+    EXPECT_EQ(result("nextTrReceiptNo"), "TR-0001"); // only RCP numbers on record
+    pay(student, 0, 2025, 10, "TR-0009");
+    pay(student, 1, 2025, 10, "TR-0010");
+    EXPECT_EQ(result("nextTrReceiptNo"), "TR-0011");
+    pay(student, 2, 2025, 10, "TR-9999");
+    EXPECT_EQ(result("nextTrReceiptNo"), "TR-10000");
+    EXPECT_EQ(result("nextReceiptNo"), "RCP-0421");
+}
+
+TEST_F(TransportTest, AssignmentsAreCheckedAndOnePerStudent) {
+    const std::string required = "Student, Route, Fee aur Joining Month/Year required";
+    struct Case {
+        Json fee, joinMonth, joinYear;
+    };
+    const Case refused[] = {
+        {0, 3, 2025},    {-400, 3, 2025}, {"", 3, 2025}, {400.5, 3, 2025}, {"400.50", 3, 2025},
+        {400, 12, 2025}, {400, -1, 2025}, {400, 3, 20},  {400, 3, 2100},   {400, 3, nullptr},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(refusal("saveStudentTransport", {{{"studentId", student},
+                                                    {"routeId", route},
+                                                    {"fee", c.fee},
+                                                    {"joinMonth", c.joinMonth},
+                                                    {"joinYear", c.joinYear}}}),
+                  required)
+            << c.fee << " " << c.joinMonth << " " << c.joinYear;
+    EXPECT_EQ(
+        refusal(
+            "saveStudentTransport",
+            {{{"studentId", student}, {"routeId", 99}, {"fee", 400}, {"joinMonth", 0}, {"joinYear", 2025}}}),
+        required);
+    EXPECT_EQ(result("getAllStudentTransport").size(), 0u);
+
+    const Json id = assign(student, "400", 0, 2025); // January is month 0
+    EXPECT_EQ(refusal("saveStudentTransport", {{{"studentId", student},
+                                                {"routeId", route},
+                                                {"fee", 500},
+                                                {"joinMonth", 0},
+                                                {"joinYear", 2025}}}),
+              "Ravi already has a transport assignment");
+    // Editing keeps the one assignment.
+    result("saveStudentTransport", {{{"id", id},
+                                     {"studentId", student},
+                                     {"routeId", route},
+                                     {"fee", 500},
+                                     {"joinMonth", 1},
+                                     {"joinYear", 2025}}});
+    const Json all = result("getAllStudentTransport");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["fee"], 500);
+    EXPECT_EQ(all[0]["joinMonth"], 1);
+}
+
+TEST_F(TransportTest, TheFormOffersUnassignedStudentsInRollOrder) {
+    const Json s10 = addStudent("Asha", "10");
+    const Json s2 = addStudent("Mohan", "2");
+    const Json none = addStudent("Zoya", "");
+    const Json id = assign(student, 400, 3, 2025);
+    auto texts = [&](const Json& editing) {
+        std::vector<std::string> out;
+        for (const auto& s : result("getAssignableStudents", {cls, editing}))
+            out.push_back(s["text"]);
+        return out;
+    };
+    EXPECT_EQ(texts(nullptr),
+              (std::vector<std::string>{"Zoya (Roll: —)", "Mohan (Roll: 2)", "Asha (Roll: 10)"}));
+    EXPECT_EQ(texts(student), (std::vector<std::string>{"Zoya (Roll: —)", "Mohan (Roll: 2)", "Ravi (Roll: 3)",
+                                                        "Asha (Roll: 10)"}));
+    EXPECT_EQ(result("getAssignableStudents", {Json(std::to_string(cls.get<int>())), nullptr}).size(), 3u);
+    (void)id, (void)s10, (void)s2, (void)none;
+}
+
+TEST_F(TransportTest, PartlyPaidMonthsShowWhatIsPaidAndDue) {
+    assign(student, 400, 5, 2025);
+    pay(student, 6, 2025, 150);
+    struct Case {
+        int month;
+        std::string pill, action, tint;
+    };
+    const Case cases[] = {
+        {6, "⏰ Partial · ₹150 paid · ₹250 due", "💳 Pay Balance", "partial"},
+        {5, "⚠️ Overdue", "💳 Collect", "overdue"},
+        {7, "⏰ Due", "💳 Collect", "due"},
+        {8, "📅 Upcoming", "—", ""},
+    };
+    for (const auto& c : cases) {
+        const Json row = table(c.month, 2025, "2025-08-10")["rows"][0];
+        EXPECT_EQ(row["pill"]["text"], c.pill) << c.month;
+        EXPECT_EQ(row["action"]["text"], c.action) << c.month;
+        EXPECT_EQ(row["tint"], c.tint) << c.month;
+    }
+    EXPECT_EQ(table(4, 2025, "2025-08-10")["rows"].size(), 0u); // before joining
+    const Json s = result("getTransportCollectState", {student, 6, 2025, "2025-08-10"});
+    EXPECT_EQ(s["alreadyPaidText"], "₹150");
+    EXPECT_EQ(s["remainingText"], "₹250");
+    EXPECT_EQ(s["amount"], 250);
+    EXPECT_EQ(s["receiptNo"], "TR-0002");
+    ASSERT_EQ(s["unpaid"].size(), 3u); // June, July (partly paid) and August, oldest first
+    EXPECT_EQ(s["unpaid"][0]["text"], "June 2025");
+    EXPECT_EQ(s["unpaid"][0]["status"], "overdue");
+    EXPECT_EQ(s["unpaid"][1]["ticked"], true);
+    EXPECT_EQ(s["unpaid"][2]["status"], "due");
+}
+
+TEST_F(TransportTest, TheSummaryFiguresFollowTheirOwnRules) {
+    const Json asha = addStudent("Asha", "4");
+    const Json late = addStudent("Late", "5");
+    assign(student, 400, 5, 2025);
+    assign(asha, 300, 6, 2025);
+    assign(late, 500, 8, 2025); // starts after July
+    pay(student, 6, 2025, 400);
+    pay(asha, 6, 2025, 100); // partly paid: adds nothing to the month's figure
+    pay(late, 8, 2025, 50);
+    const Json s = table(6, 2025, "2025-08-10")["summary"];
+    EXPECT_EQ(s["students"], 2);
+    EXPECT_EQ(s["monthCollectedText"], "₹400");
+    // Ravi: June 400 + August 400; Asha: July 200 + August 300 (this month counts too).
+    EXPECT_EQ(s["overdueText"], "₹1,300");
+    EXPECT_EQ(s["studentsWithDue"], 2);
+    EXPECT_EQ(s["collectedAllText"], "₹550");
+}
+
+TEST_F(TransportTest, SeveralMonthsAreFilledOldestFirstUpToTheTypedAmount) {
+    assign(student, 400, 5, 2025);
+    struct Case {
+        const char* name;
+        int paidBefore; // already paid for July
+        Json amount;
+        std::vector<int> booked; // June, July, August
+        std::string total;
+    };
+    const Case cases[] = {
+        {"equal", 0, 1200, {400, 400, 400}, "₹1,200"},
+        {"below", 0, 100, {100}, "₹100"},
+        {"below, two months", 0, 700, {400, 300}, "₹700"},
+        {"above", 0, 5000, {400, 400, 400}, "₹1,200"},
+        {"partly paid, equal", 150, 1050, {400, 250, 400}, "₹1,050"},
+        {"partly paid, below", 150, 500, {400, 100}, "₹500"},
+        {"partly paid, above", 150, 2000, {400, 250, 400}, "₹1,050"},
+    };
+    for (const auto& c : cases) {
+        result("dbClear", {"transportPayments"});
+        if (c.paidBefore)
+            pay(student, 6, 2025, c.paidBefore, "TR-0001");
+        const Json r =
+            result("collectTransportFee", collect(c.amount, months({{7, 2025}, {5, 2025}, {6, 2025}})));
+        std::vector<int> booked;
+        for (const auto& m : r["months"])
+            booked.push_back(m["amount"]);
+        EXPECT_EQ(booked, c.booked) << c.name;
+        EXPECT_EQ(r["totalText"], c.total) << c.name;
+        EXPECT_EQ(r["ids"].size(), c.booked.size()) << c.name;
+        for (const auto& p : result("getTransportPaymentsByStudent", {student}))
+            if (p["receiptNo"] == "TR-0100") {
+                EXPECT_EQ(p["mode"], "Online");
+                EXPECT_EQ(p["remarks"], "ok");
+                EXPECT_EQ(p["routeId"], route);
+            }
+    }
+}
+
+TEST_F(TransportTest, ACollectionBooksOnceAndOnlyWhatIsLeft) {
+    assign(student, 400, 5, 2025);
+    pay(student, 6, 2025, 150);
+    // A single month is cut to its remaining.
+    Json r = result("collectTransportFee", collect(500, Json::array()));
+    EXPECT_EQ(r["totalText"], "₹250");
+    EXPECT_EQ(r["months"][0]["text"], "July 2025");
+    // The same request again: its receipt number is taken.
+    EXPECT_EQ(refusal("collectTransportFee", collect(500, Json::array())),
+              "Receipt No. TR-0100 is already used");
+    // Nothing left in the chosen month: nothing stored.
+    EXPECT_EQ(refusal("collectTransportFee", collect(500, Json::array(), "TR-0101")),
+              "Nothing left to collect: this month is already paid");
+    for (const Json& amount : {Json(""), Json(0), Json(-5), Json("abc"), Json(99.5), Json("100.50")})
+        EXPECT_EQ(refusal("collectTransportFee", collect(amount, months({{5, 2025}}), "TR-0102")),
+                  "Valid amount daalo")
+            << amount;
+    EXPECT_EQ(result("getAllTransportPayments").size(), 2u);
+}
+
+TEST_F(TransportTest, RemovingAnAssignmentTakesItsStudentsPaymentsOnly) {
+    const Json asha = addStudent("Asha", "4");
+    const Json id = assign(student, 400, 5, 2025);
+    assign(asha, 300, 5, 2025);
+    pay(student, 5, 2025, 400);
+    pay(student, 6, 2025, 400);
+    pay(asha, 5, 2025, 300);
+    EXPECT_EQ(result("removeStudentTransport", {id}), 2);
+    const Json left = result("getAllTransportPayments");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["studentId"], asha);
+    EXPECT_EQ(result("getAllStudentTransport").size(), 1u);
+    // Assigned again, the student starts with no history.
+    assign(student, 400, 5, 2025);
+    EXPECT_EQ(result("getTransportHistory", {student})["payments"].size(), 0u);
+}
+
+TEST_F(TransportTest, RoutesListTheirStudentsAndDetails) {
+    EXPECT_EQ(refusal("saveRoute", {{{"name", "  "}}}), "Route name required");
+    assign(student, 400, 5, 2025);
+    const Json routes = result("getTransportRoutes");
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0]["name"], "Route 1");
+    EXPECT_EQ(routes[0]["label"], "Route 1 · Kota → School");
+    EXPECT_EQ(routes[0]["detail"], "📍 Kota → School · 📏 8.5 km");
+    EXPECT_EQ(routes[0]["students"], 1);
+    // A deleted route leaves its assignments, shown without a route.
+    result("deleteTransportRoute", {route});
+    const Json rows = result("getTransportStudents", {nullptr, "rav"})["rows"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["routeName"], "—");
+    EXPECT_EQ(rows[0]["feeText"], "₹400/mo");
+    EXPECT_EQ(rows[0]["pickup"], "Main Chowk");
+}
