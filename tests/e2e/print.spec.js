@@ -15,7 +15,7 @@ async function printingPage(page) {
 }
 
 test('the pages that print load the print script', async ({ page }) => {
-  for (const name of ['registration.html', 'finance.html', 'id-card.html']) {
+  for (const name of ['registration.html', 'finance.html', 'id-card.html', 'transport.html']) {
     await srv.open(page, name);
     expect(await page.evaluate(() => typeof window.openPrintHtml), name).toBe('function');
   }
