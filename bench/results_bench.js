@@ -9,7 +9,8 @@
 //   - the PDF of 60 term cards (FA1, seven A4 pages).
 // With --shots DIR it also saves screenshots of the page (preview of the term card, the annual
 // landscape and portrait sheets, the bulk list) at 1280 x 800 and 1024 x 650.
-//   Run: scripts/build && node bench/results_bench.js [--shots /tmp/result-shots]
+//   Run: scripts/build && node bench/results_bench.js [--shots /tmp/result-shots] [--skip-annual-pdf]
+// (--skip-annual-pdf leaves out the two 60-sheet annual PDFs, the longest part.)
 const { chromium } = require('@playwright/test');
 const fs = require('fs');
 const path = require('path');
@@ -160,6 +161,30 @@ async function allFirstPdf(page, cls) {
   }, cls);
 }
 
+// The bulk PDF of 60 annual sheets the page's way against every sheet rendered first, same run.
+async function annualPdfs(browser, srv, seeded, dir, page) {
+  const pid = process.pid;
+  const one = await withPeakMemory(pid, () => pageWayPdf(page, 'annual', dir, 'annual.pdf'));
+  await page.close();
+  const other = await browser.newPage();
+  await openResults(other, srv, seeded.cls, 'annual');
+  const all = await withPeakMemory(pid, () => allFirstPdf(other, seeded.cls));
+  await other.close();
+  for (const [label, m] of [
+    ['one sheet at a time (the page)', one],
+    ['every sheet rendered first', all],
+  ])
+    console.log(
+      '60 annual landscape sheets, %s: %s s, %s MB file, renderer peak %s MB, longest stall %s ms',
+      label,
+      (m.result.ms / 1000).toFixed(1),
+      (m.result.bytes / 1048576).toFixed(1),
+      m.peakMB.toFixed(0),
+      m.result.worstStall.toFixed(0),
+    );
+  console.log('ratio (page / every sheet first): %s', (one.result.ms / all.result.ms).toFixed(2));
+}
+
 async function measure(browser, srv, seeded, dir) {
   const pid = process.pid;
   const page = await browser.newPage();
@@ -197,25 +222,8 @@ async function measure(browser, srv, seeded, dir) {
     Math.max(...switches).toFixed(1),
   );
 
-  const one = await withPeakMemory(pid, () => pageWayPdf(page, 'annual', dir, 'annual.pdf'));
-  await page.close();
-  const other = await browser.newPage();
-  await openResults(other, srv, seeded.cls, 'annual');
-  const all = await withPeakMemory(pid, () => allFirstPdf(other, seeded.cls));
-  await other.close();
-  for (const [label, m] of [
-    ['one sheet at a time (the page)', one],
-    ['every sheet rendered first', all],
-  ])
-    console.log(
-      '60 annual landscape sheets, %s: %s s, %s MB file, renderer peak %s MB, longest stall %s ms',
-      label,
-      (m.result.ms / 1000).toFixed(1),
-      (m.result.bytes / 1048576).toFixed(1),
-      m.peakMB.toFixed(0),
-      m.result.worstStall.toFixed(0),
-    );
-  console.log('ratio (page / every sheet first): %s', (one.result.ms / all.result.ms).toFixed(2));
+  if (process.argv.includes('--skip-annual-pdf')) await page.close();
+  else await annualPdfs(browser, srv, seeded, dir, page);
 
   const cards = await browser.newPage();
   await openResults(cards, srv, seeded.cls, 'fa1');
