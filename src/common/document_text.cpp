@@ -57,6 +57,10 @@ std::string upperCased(std::string_view text) {
     return out;
 }
 
+std::string orDash(std::string text) {
+    return text.empty() ? "—" : text;
+}
+
 std::string blanksAsUnderscores(std::string_view text) {
     std::string out;
     bool inRun = false;

@@ -20,6 +20,9 @@ std::string trimmed(std::string_view text);
 // scripts have no capitals and stay as they are.
 std::string upperCased(std::string_view text);
 
+// A value as a document or table shows it: the text itself, or "—" when it is empty.
+std::string orDash(std::string text);
+
 // Every run of blanks (no-break spaces included) as one underscore, for a download name.
 std::string blanksAsUnderscores(std::string_view text);
 

@@ -8,7 +8,6 @@
 #include "transport_months.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace sorvint {
 
@@ -18,16 +17,6 @@ const char* const kRequired = "Student, Route, Fee aur Joining Month/Year requir
 
 std::string trimmedField(const Json& data, const char* name) {
     return trimmed(fieldTextOf(data, name));
-}
-
-std::string lowerCased(std::string text) {
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string orDash(const std::string& text) {
-    return text.empty() ? "—" : text;
 }
 
 } // namespace
@@ -157,7 +146,7 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
     const auto byId = studentsById(*students);
     const ClassNames classes(store);
     const RouteNames routes(store);
-    const std::string needle = lowerCased(search);
+    const std::string needle = upperCased(search);
     const Json all = store.getAll("studentTransport");
     Json rows = Json::array();
     for (const auto& a : all) {
@@ -169,7 +158,7 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
             continue;
         const Json& student = *s->second;
         const std::string name = fieldTextOf(student, "name");
-        if (!needle.empty() && lowerCased(name).find(needle) == std::string::npos)
+        if (!needle.empty() && upperCased(name).find(needle) == std::string::npos)
             continue;
         const Json* route = routes.of(a.value("routeId", Json()));
         const std::string distance = fieldTextOf(a, "distance");

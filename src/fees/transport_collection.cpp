@@ -9,22 +9,11 @@
 #include "transport_months.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace sorvint {
 
 namespace {
-
-std::string lowerCased(std::string text) {
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string orDash(const std::string& text) {
-    return text.empty() ? "—" : text;
-}
 
 // A month's cell of the table, by the first rule that holds.
 Json monthPill(bool paid, bool partial, MonthStatus status, double paidAmount, double fee,
@@ -110,7 +99,7 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         withDue += owed > 0 ? 1 : 0;
     }
 
-    const std::string needle = lowerCased(q.search);
+    const std::string needle = upperCased(q.search);
     struct Shown {
         const TransportAssignment* a;
         const Json* student;
@@ -124,7 +113,7 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         auto s = byId.find(a.studentId);
         if (s == byId.end())
             continue;
-        if (!needle.empty() && lowerCased(fieldTextOf(*s->second, "name")).find(needle) == std::string::npos)
+        if (!needle.empty() && upperCased(fieldTextOf(*s->second, "name")).find(needle) == std::string::npos)
             continue;
         const MonthStatus status = getMonthStatus(q.month, q.year, a.joinMonth, a.joinYear, q.today);
         if (status == MonthStatus::NotStarted)

@@ -21,10 +21,6 @@ std::string text(const Json& record, const char* field) {
     return trimmed(fieldText(record, field));
 }
 
-std::string orDash(std::string value) {
-    return value.empty() ? "—" : value;
-}
-
 // Those of the texts that are not empty, joined by ", ".
 std::string joined(std::initializer_list<std::string> parts) {
     std::string out;

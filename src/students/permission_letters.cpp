@@ -18,10 +18,6 @@ std::string text(const Json& record, const char* field) {
     return trimmed(fieldText(record, field));
 }
 
-std::string orDash(std::string value) {
-    return value.empty() ? "—" : value;
-}
-
 // A day of the timetable: blank to be filled by hand when none was typed.
 std::string letterDate(const std::string& day) {
     return day.empty() ? "________" : formatDate(std::string_view(day), 0);
