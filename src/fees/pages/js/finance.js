@@ -364,15 +364,7 @@
   }
 
   function showReceipt(paymentId, doc) {
-    const frame = el('iframe', 'receipt-frame');
-    frame.setAttribute('sandbox', 'allow-same-origin');
-    frame.title = 'Fee receipt';
-    frame.addEventListener('load', function () {
-      const sheet = frame.contentDocument && frame.contentDocument.querySelector('.receipt');
-      if (sheet) frame.style.height = Math.ceil(sheet.getBoundingClientRect().bottom) + 2 + 'px';
-    });
-    frame.srcdoc = doc.html;
-    $('receiptBody').replaceChildren(frame);
+    $('receiptBody').replaceChildren(documentFrame(doc, 'Fee receipt', '.receipt'));
     receipt = { paymentId: paymentId, doc: doc };
     receiptDialog.open();
   }

@@ -736,15 +736,7 @@
   // page's; scripts stay off inside it.
   function showReceiptModal(ids) {
     return getTransportReceiptDocument(ids, 'sheet', utcOffsetMinutes()).then(function (doc) {
-      const frame = el('iframe', 'receipt-frame');
-      frame.setAttribute('sandbox', 'allow-same-origin');
-      frame.title = 'Transport receipt';
-      frame.addEventListener('load', function () {
-        const sheet = frame.contentDocument && frame.contentDocument.querySelector('.receipt');
-        if (sheet) frame.style.height = Math.ceil(sheet.getBoundingClientRect().bottom) + 2 + 'px';
-      });
-      frame.srcdoc = doc.html;
-      $('receiptBody').replaceChildren(frame);
+      $('receiptBody').replaceChildren(documentFrame(doc, 'Transport receipt', '.receipt'));
       receipt = { ids: ids, doc: doc };
       receiptDialog.open();
     });

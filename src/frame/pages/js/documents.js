@@ -5,6 +5,8 @@
 //   saveDocumentPdf(doc, layout, onProgress)  renders and downloads doc.fileName; a promise
 //   documentPdf(doc, layout, onProgress)      the same, resolving to the jsPDF document unsaved
 //   printDocument(doc)                        opens doc.html in the print window (needs print.js)
+//   documentFrame(doc, title, fit)            doc.html shown on the page in a frame of its own, as
+//                                             tall as its first element matching the selector fit
 //
 // layout (every member optional):
 //   pageSize    [width, height] of the PDF page in mm, as it stands on the page (A4 portrait:
@@ -191,7 +193,22 @@
     return window.openPrintHtml(doc.html);
   }
 
+  // The document shown inside the page: in a frame of its own, so its styles never meet the page's,
+  // with scripts off; once loaded the frame grows to the bottom of the element matching fit.
+  function documentFrame(doc, title, fit) {
+    const frame = window.makeElement('iframe', 'receipt-frame');
+    frame.setAttribute('sandbox', 'allow-same-origin');
+    frame.title = title;
+    frame.addEventListener('load', function () {
+      const sheet = frame.contentDocument && frame.contentDocument.querySelector(fit);
+      if (sheet) frame.style.height = Math.ceil(sheet.getBoundingClientRect().bottom) + 2 + 'px';
+    });
+    frame.srcdoc = doc.html;
+    return frame;
+  }
+
   window.documentPdf = documentPdf;
+  window.documentFrame = documentFrame;
   window.saveDocumentPdf = saveDocumentPdf;
   window.printDocument = printDocument;
 })();
