@@ -32,6 +32,10 @@ std::string shownName(const std::string& name) {
     return name.substr(0, cut) + "...";
 }
 
+Dispatcher::Answer wireAnswer(int status, const Json& body) {
+    return Dispatcher::Answer{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
 } // namespace
 
 Json Dispatcher::invoke(const std::string& name, const Json& args) {
@@ -53,37 +57,49 @@ Json Dispatcher::invoke(const std::string& name, const Json& args) {
 }
 
 Dispatcher::Answer Dispatcher::invokeWire(std::string_view request) {
-    auto answer = [](int status, Json body) {
-        return Answer{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
-    };
     // Depth first: nothing below may recurse through a value nested without bound.
     if (jsonNesting(request) > kMaxJsonDepth)
-        return answer(400, {{"error", "The request is refused: its value is " + tooDeepMessage()}});
+        return wireAnswer(400, {{"error", "The request is refused: its value is " + tooDeepMessage()}});
     Json req = Json::parse(request.begin(), request.end(), nullptr, false);
     if (req.is_discarded())
-        return answer(400, {{"error", "The request is not JSON text"}});
+        return wireAnswer(400, {{"error", "The request is not JSON text"}});
+    if (!req.is_array())
+        return invokeRequest(req);
+    // Requests sent together run one after another, in order; each has its own answer.
+    std::string body = "[";
+    for (const Json& one : req) {
+        if (body.size() > 1)
+            body += ',';
+        body += invokeRequest(one).body;
+    }
+    body += ']';
+    return Answer{200, std::move(body)};
+}
+
+Dispatcher::Answer Dispatcher::invokeRequest(const Json& req) {
     if (!req.is_object())
-        return answer(400, {{"error", std::string("The request is a JSON ") + req.type_name() +
-                                          ", not an object with a command and its arguments"}});
+        return wireAnswer(400, {{"error", std::string("The request is a JSON ") + req.type_name() +
+                                              ", not an object with a command and its arguments"}});
     auto cmd = req.find("command");
     if (cmd == req.end() || !cmd->is_string())
-        return answer(400, {{"error", cmd == req.end() ? "The request names no command"
-                                                       : "The request's command must be a text"}});
+        return wireAnswer(400, {{"error", cmd == req.end() ? "The request names no command"
+                                                           : "The request's command must be a text"}});
     auto args = req.find("args");
     if (args != req.end() && !args->is_null() && !args->is_array())
-        return answer(400, {{"error", shownName(cmd->get<std::string>()) + ": arguments must be a list"}});
+        return wireAnswer(400,
+                          {{"error", shownName(cmd->get<std::string>()) + ": arguments must be a list"}});
     const Json noArgs = Json::array();
     try {
         Json result = invoke(cmd->get<std::string>(), args == req.end() || args->is_null() ? noArgs : *args);
-        return answer(200, {{"result", std::move(result)}});
+        return wireAnswer(200, {{"result", std::move(result)}});
     } catch (const RefusedError& e) {
-        return answer(400, {{"error", e.what()}});
+        return wireAnswer(400, {{"error", e.what()}});
     } catch (const StoreError& e) {
         std::cerr << "Store failure in " << shownName(cmd->get<std::string>()) << ": " << e.what() << "\n";
-        return answer(500, {{"error", e.what()}});
+        return wireAnswer(500, {{"error", e.what()}});
     } catch (const std::exception& e) {
         std::cerr << "Failure in " << shownName(cmd->get<std::string>()) << ": " << e.what() << "\n";
-        return answer(500, {{"error", std::string("Internal error: ") + e.what()}});
+        return wireAnswer(500, {{"error", std::string("Internal error: ") + e.what()}});
     }
 }
 

@@ -30,11 +30,15 @@ class Dispatcher {
         std::string body;
     };
     // The wire form: {"command": name, "args": [...]} in, {"result": ...} or {"error": "..."} out.
+    // A list of such requests runs them one after another and answers with the list of their
+    // answers (status 200; each answer says for itself whether it failed).
     Answer invokeWire(std::string_view request);
 
     Engine& engine() { return engine_; }
 
   private:
+    Answer invokeRequest(const Json& request);
+
     Engine& engine_;
     std::map<std::string, Handler, std::less<>> handlers_;
 };

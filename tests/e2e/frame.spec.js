@@ -124,23 +124,34 @@ test.describe('the frame', () => {
     await srv.invoke('dbClear', 'school');
   });
 
-  test('startPage: the store, the top bar, the page loading, then ready; a failed start is reported', async ({
+  test('startPage: the store, then the top bar and the page loading together, then ready; a failed start is reported', async ({
     page,
   }) => {
     await srv.invoke('saveSchoolInfo', { name: 'Start School', address: '' });
-    // What the page's loading sees when it runs.
+    const requests = [];
+    page.on('request', (r) => {
+      if (r.url().includes('/api/invoke')) requests.push(r.postData());
+    });
+    // What the page's loading sees when it runs, and what the page shows once it is ready.
     await openFramed(page, 'reports.html', {
       start: `window.seen = [];
         startPage(function () {
-          seen.push(document.getElementById('topbarSchoolName').textContent, document.body.dataset.ready || '');
+          seen.push(document.body.dataset.ready || '');
           return getAllClasses().then(function () { seen.push('loaded'); });
         });`,
     });
-    expect(await page.evaluate(() => window.pageReady.then(() => window.seen))).toEqual([
-      'Start School',
-      '',
-      'loaded',
-    ]);
+    expect(
+      await page.evaluate(() =>
+        window.pageReady.then(() =>
+          window.seen.concat(document.getElementById('topbarSchoolName').textContent),
+        ),
+      ),
+    ).toEqual(['', 'loaded', 'Start School']);
+    // The store's answer first, then the top bar's read and the page's read in one request.
+    const sent = requests.map((body) => JSON.parse(body));
+    expect(sent.length).toBe(2);
+    expect(sent[0]).toEqual({ command: 'storeInfo', args: [] });
+    expect(sent[1].map((one) => one.command).sort()).toEqual(['getAllClasses', 'loadSchoolInfo']);
 
     const failures = [
       // [the page's last line, the error toasts, what onError saw]

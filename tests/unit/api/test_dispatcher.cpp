@@ -101,7 +101,6 @@ TEST_F(DispatcherTest, BadRequestsGetClearErrorsNotCrashes) {
     };
     const Case cases[] = {
         {"not json", "The request is not JSON text"},
-        {"[1,2]", "The request is a JSON array, not an object"},
         {"\"saveClass\"", "The request is a JSON string, not an object"},
         {R"({"args":[]})", "names no command"},
         {R"({"command":5,"args":[]})", "command must be a text"},
@@ -126,6 +125,22 @@ TEST_F(DispatcherTest, BadRequestsGetClearErrorsNotCrashes) {
             << c.request << " -> " << answer["error"];
     }
     EXPECT_EQ(engine.store().count("classes"), 0);
+}
+
+// Requests sent together run in order, each with its own answer: a refused one in the middle
+// neither stops the ones after it nor hides its message.
+TEST_F(DispatcherTest, RequestsSentTogetherRunInOrderWithAnAnswerEach) {
+    Json answers = call(R"([{"command":"saveClass","args":[{"name":"Class 1"}]},
+                            {"command":"noSuchThing","args":[]},
+                            7,
+                            {"command":"getClass","args":[1]}])",
+                        200);
+    ASSERT_EQ(answers.size(), 4u) << answers;
+    EXPECT_EQ(answers[0], Json({{"result", 1}}));
+    EXPECT_EQ(answers[1]["error"], "Unknown command: noSuchThing");
+    EXPECT_NE(answers[2]["error"].get<std::string>().find("JSON number, not an object"), std::string::npos);
+    EXPECT_EQ(answers[3]["result"]["name"], "Class 1");
+    EXPECT_EQ(call("[]", 200), Json::array());
 }
 
 TEST_F(DispatcherTest, AnUnknownCommandIsEchoedCutShort) {

@@ -239,24 +239,25 @@
     document.body.classList.add('store-damaged');
   }
 
-  // The one start-up of every page: the store first, then the top bar of a framed page, then the
-  // page's own loading. A failed top bar leaves its placeholder and the page still loads; any other
-  // failure is reported (options.onError, or an error toast led by options.failure). Either way the
-  // page then says it is ready, one way for every page: document.body.dataset.ready = '1' and the
-  // returned promise, also kept as window.pageReady, resolves. A page that leaves at start (the
+  // The one start-up of every page: the store first, then the top bar of a framed page and the
+  // page's own loading, side by side. A failed top bar leaves its placeholder and the page still
+  // loads; any other failure is reported (options.onError, or an error toast led by
+  // options.failure). Either way the page then says it is ready, one way for every page:
+  // document.body.dataset.ready = '1' and the returned promise, also kept as window.pageReady,
+  // resolves. A page that leaves at start (the
   // dashboard on a first start) returns from load a promise that never settles, and is never ready.
   function startPage(load, options) {
     options = options || {};
     const ready = window.dbReady
       .then(function (info) {
         showStoreDamage(info);
-        if (!framed()) return null;
-        return injectSchoolHeader().catch(function (err) {
-          console.error('Top bar:', err);
-        });
-      })
-      .then(function () {
-        return load();
+        // The top bar and the page's own reads are started together, so that they travel together.
+        const header = framed()
+          ? injectSchoolHeader().catch(function (err) {
+              console.error('Top bar:', err);
+            })
+          : null;
+        return Promise.all([header, load()]);
       })
       .catch(function (err) {
         console.error('Page start-up (' + currentPage() + '):', err);

@@ -24,13 +24,19 @@
     return hostBridge;
   }
 
-  function answerOf(text) {
-    let answer;
+  function parsed(text) {
     try {
-      answer = JSON.parse(text);
+      return JSON.parse(text);
     } catch (e) {
       throw new Error('The engine gave an answer that is not JSON');
     }
+  }
+
+  function answerOf(text) {
+    return resultOf(parsed(text));
+  }
+
+  function resultOf(answer) {
     if (answer && Object.prototype.hasOwnProperty.call(answer, 'error')) {
       throw new Error(String(answer.error));
     }
@@ -52,14 +58,24 @@
         });
       });
     }
-    return inTurn(function () {
-      return send(request);
+    return new Promise(function (resolve, reject) {
+      if (!waiting) {
+        const together = (waiting = []);
+        inTurn(function () {
+          waiting = null;
+          return sendTogether(together);
+        });
+      }
+      waiting.push({ request: request, resolve: resolve, reject: reject });
     });
   }
 
   // The desktop host runs a page's commands one after another on one worker, in the order they were
   // started. Fetches travel over several connections and may reach the server in any order, so in
-  // the browser each command leaves only when the one before it has been answered.
+  // the browser the commands leave only when the ones before them have been answered: those started
+  // meanwhile (a page's start-up reads, started at once) leave together in one request, which the
+  // server runs in order, answering each.
+  let waiting = null;
   let lastInLine = Promise.resolve();
   function inTurn(start) {
     const answer = lastInLine.then(start, start);
@@ -70,17 +86,68 @@
     return answer;
   }
 
-  function send(request) {
+  function sendTogether(together) {
+    const one = together.length === 1;
+    const body = one
+      ? together[0].request
+      : '[' +
+        together
+          .map(function (w) {
+            return w.request;
+          })
+          .join(',') +
+        ']';
+    return post(body).then(
+      function (text) {
+        if (one) {
+          answerTo(together[0], function () {
+            return answerOf(text);
+          });
+          return;
+        }
+        let answers = null;
+        try {
+          answers = parsed(text);
+        } catch (e) {
+          answers = e;
+        }
+        together.forEach(function (w, i) {
+          answerTo(w, function () {
+            if (answers instanceof Error) throw answers;
+            if (!Array.isArray(answers) || answers.length !== together.length) {
+              throw new Error('The engine gave an answer that is not JSON');
+            }
+            return resultOf(answers[i]);
+          });
+        });
+      },
+      function (err) {
+        together.forEach(function (w) {
+          w.reject(err);
+        });
+      },
+    );
+  }
+
+  function answerTo(waiter, result) {
+    try {
+      waiter.resolve(result());
+    } catch (e) {
+      waiter.reject(e);
+    }
+  }
+
+  function post(body) {
     return fetch('api/invoke', {
       method: 'POST',
       credentials: 'same-origin',
       headers: { 'Content-Type': 'application/json' },
-      body: request,
+      body: body,
     }).then(
       function (response) {
         return response.text().then(function (text) {
           if (!text) throw new Error('The engine gave no answer (HTTP ' + response.status + ')');
-          return answerOf(text);
+          return text;
         });
       },
       function () {
