@@ -48,9 +48,9 @@ std::string cookieValue(const httplib::Request& req, std::string_view name) {
     return {};
 }
 
-void securityHeaders(httplib::Response& res) {
+void securityHeaders(httplib::Response& res, const char* cacheControl = "no-cache") {
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Cache-Control", "no-cache");
+    res.set_header("Cache-Control", cacheControl);
     res.set_header("Referrer-Policy", "no-referrer");
 }
 
@@ -236,7 +236,11 @@ struct LoopbackServer::Impl {
         http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::string path = req.path == "/" ? "index.html" : req.path.substr(1);
             const WebAsset* asset = findWebAsset(path);
-            securityHeaders(res);
+            // The fonts never change under their names (family, script and weight): a page opened
+            // after another takes them from the browser's cache instead of fetching them again
+            // beside its own commands.
+            const bool font = asset && path.starts_with("fonts/");
+            securityHeaders(res, font ? "max-age=31536000, immutable" : "no-cache");
             if (!asset) {
                 res.status = 404;
                 if (const WebAsset* page = notFoundPageFor(path))
