@@ -87,3 +87,30 @@ TEST_F(IdCardsDoor, TheDocumentCarriesItsCardsAndSafeName) {
     // The cards' session preset: the session the page's day lies in.
     EXPECT_EQ(result("getSessionText", Json::array({"2026-03-31", 0})), "2025-26");
 }
+
+// The logo and the signature stand once in the sheet's style sheet, unescaped: only a checked image
+// data URL may get there; anything else leaves the card without the image.
+TEST_F(IdCardsDoor, OnlyImageDataUrlsReachTheStyleSheet) {
+    const Json cls = result("saveClass", Json::array({{{"name", "Class 5"}}}));
+    result("saveStudent", Json::array({{{"classId", cls}, {"rollNo", "1"}, {"name", "R1"}}}));
+    const std::string good = "data:image/png;base64,iVBORw0KGgo+/=";
+    const std::string bad[] = {
+        "data:image/png;base64,AAAA'); } body { background: url('https://evil.example/x",
+        "data:image/png;base64,AAAA</style><script>alert(1)</script>",
+        "javascript:alert(1)",
+        "https://evil.example/logo.png",
+        "data:text/html;base64,PHNjcmlwdD4=",
+    };
+    for (const std::string& value : bad) {
+        result("saveSchoolInfo", Json::array({{{"name", "S"}, {"logo", value}, {"directorSign", value}}}));
+        const std::string html = result("getIdCardsDocument", Json::array({cls}))["html"].get<std::string>();
+        EXPECT_EQ(html.find(value), std::string::npos) << value;
+        EXPECT_EQ(html.find("evil"), std::string::npos) << value;
+        EXPECT_EQ(html.find(".idc-logo-img {"), std::string::npos) << value;
+        EXPECT_NE(html.find("idc-logo-none"), std::string::npos) << value;
+    }
+    result("saveSchoolInfo", Json::array({{{"name", "S"}, {"logo", good}, {"directorSign", good}}}));
+    const std::string html = result("getIdCardsDocument", Json::array({cls}))["html"].get<std::string>();
+    EXPECT_NE(html.find(".idc-logo-img { background-image: url('" + good + "'); }"), std::string::npos);
+    EXPECT_NE(html.find(".idc-sign-img { background-image: url('" + good + "'); }"), std::string::npos);
+}
