@@ -88,7 +88,7 @@ function rowTexts(page) {
   return page
     .locator('#reportArea tbody tr')
     .evaluateAll((rows) =>
-      rows.map((r) => Array.from(r.cells, (c) => c.textContent.replace(/\s+/g, ' ').trim()).join(' | ')),
+      rows.map((r) => Array.from(r.cells, (c) => c.innerText.replace(/\s+/g, ' ').trim()).join(' | ')),
     );
 }
 
@@ -98,17 +98,17 @@ const REPORTS = [
     key: 'student-list',
     title: '📋 Student Register',
     rows: [
-      '1 | 1 | Amit | Class 10 | Male | — | — | — | | —',
-      '2 | 3 | Neha <i>Rani</i> | Class 10 | — | — | — | — | | —',
-      '3 | 2 | Sita | Class 2 | Female | — | — | — | | —',
-      '4 | 10 | Ravi | Class 2 | Male | 09 Jul 2016 | Mohan Lal | 9829011111 | House 5, "Gali" 3, Near the old well, Station Road, Kota, R | SR-101',
+      '1 | 1 | Amit | Class 10 | Male | — | — | — |  | —',
+      '2 | 3 | Neha <i>Rani</i> | Class 10 | — | — | — | — |  | —',
+      '3 | 2 | Sita | Class 2 | Female | — | — | — |  | —',
+      '4 | 10 | Ravi | Class 2 | Male | 09 Jul 2016 | Mohan Lal | 9829011111 | House 5, "Gali" 3, Near the old well, Station Road, Kota, Ra | SR-101',
     ],
   },
   {
     card: 'Class Strength Report',
     key: 'class-strength',
     title: '📊 Class Strength Report',
-    rows: ['Class 10 | 1 | 0 | 1 | 2 |', 'Class 2 | 1 | 1 | 0 | 2 |', 'TOTAL | 2 | 1 | — | 4 | —'],
+    rows: ['Class 10 | 1 | 0 | 1 | 2 | ', 'Class 2 | 1 | 1 | 0 | 2 | ', 'TOTAL | 2 | 1 | — | 4 | —'],
   },
   {
     card: 'Fee Due Report',
@@ -165,10 +165,10 @@ test('each report under its band; screenshots at both window sizes', async ({ pa
       await page.screenshot({ path: `/tmp/sorvint-reports-${r.key}-${size.width}.png` });
       await page.click('#closeBtn');
     }
-    await page.selectOption('#reportClass', String(ids.c10));
     await run(page, 'Marks Summary');
+    await page.selectOption('#reportClass', String(ids.c10));
+    await expect(page.locator('.report-title')).toHaveText('📈 Marks Summary — Class 10');
     await page.screenshot({ path: `/tmp/sorvint-reports-marks-summary-${size.width}.png` });
-    await page.selectOption('#reportClass', '');
   }
   await expect(page.locator('.report-total')).toHaveCount(0);
 });
@@ -248,12 +248,15 @@ test('the CSV holds the last register run, named after the report on screen', as
   await page.click('#csvBtn');
   await expect(toast(page, 'First run the Student Register report', 'error')).toBeVisible();
 
-  await page.selectOption('#reportClass', String(ids.c2));
+  // The register of Class 2, then the Fee Due Report: the CSV holds the register's rows.
   await page.click('#closeBtn');
   await run(page, 'Student Register');
+  await page.selectOption('#reportClass', String(ids.c2));
+  await expect(page.locator('.report-total')).toHaveText('Total: 2 students');
   await page.click('#closeBtn');
-  await page.selectOption('#reportClass', '');
   await run(page, 'Fee Due Report');
+  await page.selectOption('#reportClass', '');
+  await expect(page.locator('.report-due-box .text-muted')).toHaveText('3 students');
   const download = page.waitForEvent('download');
   await page.click('#csvBtn');
   const file = await download;

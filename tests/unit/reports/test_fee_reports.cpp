@@ -87,7 +87,8 @@ TEST(FeeReports, EqualPendingAmountsKeepRegisterOrder) {
     s.student("Zoya", s.c5, {{"rollNo", "2"}});
     s.student("Anil", s.c5, {{"rollNo", "10"}});
     std::vector<std::string> names;
-    for (const auto& r : feeDueReport(s.store, Json(s.c5))["rows"])
+    const Json report = feeDueReport(s.store, Json(s.c5));
+    for (const auto& r : report["rows"])
         names.push_back(r["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Kamla", "Zoya", "Anil"}));
 }

@@ -32,7 +32,8 @@ TEST(RegisterReport, ClassNameThenNaturalRollOrderAndTheFilter) {
     }
     auto names = [&](const Json& filter) {
         std::vector<std::string> out;
-        for (const auto& r : studentRegisterReport(s.store, filter, 330)["rows"])
+        const Json report = studentRegisterReport(s.store, filter, 330);
+        for (const auto& r : report["rows"])
             out.push_back(r["name"].get<std::string>() + "/" + r["className"].get<std::string>() + "/" +
                           r["rollNo"].get<std::string>());
         return out;

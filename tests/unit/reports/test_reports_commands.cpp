@@ -18,7 +18,7 @@ TEST_F(ReportsDoor, TheCsvIsNamedAfterTheReportOnScreen) {
     result("saveStudent", {{{"name", "Ravi"}, {"rollNo", "1"}, {"classId", c}}});
     const Json file = result("exportReportCsv", {c, "fee-due", 330});
     EXPECT_EQ(file["fileName"], "report_fee-due_2026-12-15.csv");
-    EXPECT_EQ(file["text"].get<std::string>().substr(file["text"].get<std::string>().rfind('\n') + 1, 21),
+    EXPECT_EQ(file["text"].get<std::string>().substr(file["text"].get<std::string>().rfind('\n') + 1, 20),
               "\"1\",\"Ravi\",\"Class 1\"");
     EXPECT_EQ(result("exportReportCsv", {nullptr, "student-list"})["fileName"],
               "report_student-list_2026-12-15.csv");
