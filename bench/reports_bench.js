@@ -26,7 +26,7 @@ function line(label, xs) {
 
 // In the page: clicks a report's card and times until the frame after the one that paints what
 // `drawn` looks for; then closes the report.
-function timeReport({ key, drawn, classId }) {
+function timeReport({ key, drawn, classId, rows = 0 }) {
   const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const area = document.getElementById('reportArea');
   document.getElementById('reportClass').value = classId ? String(classId) : '';
@@ -37,9 +37,9 @@ function timeReport({ key, drawn, classId }) {
       o.disconnect();
       frame().then(() => {
         const first = performance.now() - t;
-        // The rest of the register's rows, drawn a batch per frame.
+        // The rest of a long table, drawn a batch per frame.
         const all = () => {
-          if (area.querySelectorAll('tbody tr').length >= 2000 || key !== 'student-list') {
+          if (area.querySelectorAll('tbody tr').length >= rows) {
             const whole = performance.now() - t;
             document.getElementById('closeBtn').click();
             resolve({ first, whole });
@@ -67,9 +67,15 @@ async function main() {
     await srv.open(page, 'reports.html');
     await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
     const reports = [
-      ['Student Register, 2,000 students: first rows painted', { key: 'student-list', drawn: 'tbody tr' }],
+      [
+        'Student Register, 2,000 students: first rows painted',
+        { key: 'student-list', drawn: 'tbody tr', rows: 2000 },
+      ],
       ['Class Strength Report', { key: 'class-strength', drawn: '.report-total-row' }],
-      ['Fee Due Report, every class', { key: 'fee-due', drawn: '.report-due-box' }],
+      [
+        'Fee Due Report, 2,000 students owing: first rows painted',
+        { key: 'fee-due', drawn: 'tbody tr', rows: 2000 },
+      ],
       ['Fee Collection Summary', { key: 'fee-collection', drawn: '.report-total-row' }],
       ['Caste Category Report', { key: 'caste-report', drawn: '.report-total-row' }],
       ['Marks Summary, a class of 100', { key: 'marks-summary', drawn: '.stat-card', classId: 7 }],
@@ -83,9 +89,10 @@ async function main() {
         whole.push(t.whole);
       }
       line(label + ' (click to painted)', first);
-      if (args.key === 'student-list') line('Student Register, all 2,000 rows drawn', whole);
+      if (args.rows) line(label.replace(/first rows painted/, 'all rows drawn'), whole);
     }
 
+    await page.evaluate(() => (document.getElementById('reportClass').value = ''));
     await page.locator('.report-card[data-report="student-list"]').click();
     await page.waitForFunction(() => document.querySelectorAll('#reportArea tbody tr').length >= 2000);
     const csv = [];

@@ -14,10 +14,10 @@
     'exportReportCsv',
   ]);
 
-  // The register's first rows are drawn at once, the rest a batch per frame (all of them at once
+  // A long table's first rows are drawn at once, the rest a batch per frame (all of them at once
   // before printing).
   const FIRST_ROWS = 60;
-  const ROWS_PER_FRAME = 400;
+  const ROWS_PER_BATCH = 250;
 
   const el = window.makeElement;
   function $(id) {
@@ -144,16 +144,33 @@
     ]);
   }
 
+  // Draws a long table's rows: the first at once, the rest a batch at a time after each paint, so
+  // the first rows show without waiting for thousands behind them.
+  function drawRows(tbody, rows, makeRow) {
+    const first = Math.min(FIRST_ROWS, rows.length);
+    for (let i = 0; i < first; i++) tbody.appendChild(makeRow(rows[i], i));
+    if (first < rows.length) {
+      pendingRows = { rows: rows, body: tbody, make: makeRow, next: first };
+      afterPaint(drawMoreRows);
+    }
+  }
+
+  function afterPaint(fn) {
+    requestAnimationFrame(function () {
+      setTimeout(fn, 0);
+    });
+  }
+
   function drawMoreRows() {
     const job = pendingRows;
     if (!job) return;
-    const end = Math.min(job.next + ROWS_PER_FRAME, job.rows.length);
+    const end = Math.min(job.next + ROWS_PER_BATCH, job.rows.length);
     const part = document.createDocumentFragment();
-    for (let i = job.next; i < end; i++) part.appendChild(registerRow(job.rows[i], i));
+    for (let i = job.next; i < end; i++) part.appendChild(job.make(job.rows[i], i));
     job.body.appendChild(part);
     job.next = end;
     if (end >= job.rows.length) pendingRows = null;
-    else requestAnimationFrame(drawMoreRows);
+    else afterPaint(drawMoreRows);
   }
 
   function drawAllRows() {
@@ -180,15 +197,10 @@
           'Address',
           'SR No.',
         ]);
-        const first = Math.min(FIRST_ROWS, data.rows.length);
-        for (let i = 0; i < first; i++) t.body.appendChild(registerRow(data.rows[i], i));
         r.body.appendChild(t.wrap);
         r.body.appendChild(el('div', 'report-total', 'Total: ' + data.total + ' students'));
         show(r.box);
-        if (first < data.rows.length) {
-          pendingRows = { rows: data.rows, body: t.body, next: first };
-          requestAnimationFrame(drawMoreRows);
-        }
+        drawRows(t.body, data.rows, registerRow);
       },
     },
     'class-strength': {
@@ -221,24 +233,23 @@
         sum.appendChild(el('div', 'text-muted', data.count + ' students'));
         r.body.appendChild(sum);
         const t = table(['#', 'Student', 'Class', 'Annual Fee', 'Paid', 'Pending', 'Phone']);
-        data.rows.forEach(function (d, i) {
+        function dueRow(d, i) {
           const who = el('div');
           who.appendChild(el('div', 'fw-600', d.name));
           who.appendChild(el('div', 'report-small text-muted', 'Roll: ' + d.rollNo));
-          t.body.appendChild(
-            row([
-              i + 1,
-              who,
-              d.className === '—' ? '—' : pill(d.className, 'blue'),
-              [d.annualFee, 'report-amount'],
-              [d.paid, 'report-amount text-success'],
-              [d.pending, 'report-amount text-danger fw-600'],
-              d.phone,
-            ]),
-          );
-        });
+          return row([
+            i + 1,
+            who,
+            d.className === '—' ? '—' : pill(d.className, 'blue'),
+            [d.annualFee, 'report-amount'],
+            [d.paid, 'report-amount text-success'],
+            [d.pending, 'report-amount text-danger fw-600'],
+            d.phone,
+          ]);
+        }
         r.body.appendChild(t.wrap);
         show(r.box);
+        drawRows(t.body, data.rows, dueRow);
       },
     },
     'fee-collection': {
