@@ -52,7 +52,7 @@
     const heading = el('div', 'report-band-text');
     heading.appendChild(el('div', 'report-title', title));
     const school = (schoolInfo && schoolInfo.name) || '';
-    heading.appendChild(el('div', 'report-meta', school + ' · Generated: ' + today()));
+    heading.appendChild(el('div', 'report-meta', (school ? school + ' · ' : '') + 'Generated: ' + today()));
     const print = el('button', 'btn btn-sm report-band-print', '🖨️ Print');
     print.type = 'button';
     print.addEventListener('click', printReport);
@@ -136,7 +136,7 @@
       name,
       cls,
       r.gender,
-      r.dob,
+      [r.dob, 'report-nowrap'],
       r.fatherName,
       r.phone,
       [r.address, 'report-small'],
