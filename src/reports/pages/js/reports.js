@@ -139,7 +139,7 @@
       [r.dob, 'report-nowrap'],
       r.fatherName,
       r.phone,
-      [r.address, 'report-small'],
+      [r.address, 'report-small report-address'],
       r.srNo,
     ]);
   }
