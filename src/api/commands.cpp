@@ -9,6 +9,7 @@ void registerAcademicCommands(Dispatcher& d);
 void registerBackupCommands(Dispatcher& d);
 void registerExamsCommands(Dispatcher& d);
 void registerFeesCommands(Dispatcher& d);
+void registerReportsCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -19,6 +20,7 @@ void registerAllCommands(Dispatcher& d) {
     registerBackupCommands(d);
     registerExamsCommands(d);
     registerFeesCommands(d);
+    registerReportsCommands(d);
 }
 
 } // namespace sorvint

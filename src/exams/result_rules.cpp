@@ -6,17 +6,6 @@
 
 namespace sorvint {
 
-const std::array<GradeBand, 8> kGradeTable{{
-    {91, "A1", 10},
-    {81, "A2", 9},
-    {71, "B1", 8},
-    {61, "B2", 7},
-    {51, "C1", 6},
-    {41, "C2", 5},
-    {33, "D", 4},
-    {0, "F", 0},
-}};
-
 namespace {
 
 const ResultTerm kTerms[] = {
@@ -30,17 +19,6 @@ const ResultTerm kTerms[] = {
      {&kExaminations[0], &kExaminations[1], &kExaminations[2], &kExaminations[3], &kExaminations[4]}},
 };
 
-// Whether the percentage reaches a whole number (the bounds are few: made once).
-bool reaches(const Decimal& pct, int bound) {
-    static const std::array<Decimal, 101> wholes = [] {
-        std::array<Decimal, 101> out;
-        for (int i = 0; i <= 100; ++i)
-            out[static_cast<std::size_t>(i)] = decimalOfInt(i);
-        return out;
-    }();
-    return atLeast(pct, wholes[static_cast<std::size_t>(bound)]);
-}
-
 constexpr int kPassMark = 33;
 
 bool isMain(const Json& subject) {
@@ -50,19 +28,12 @@ bool isMain(const Json& subject) {
 
 } // namespace
 
-const GradeBand& getGrade(const Decimal& pct) {
-    for (const auto& band : kGradeTable)
-        if (reaches(pct, band.lowerBound))
-            return band;
-    return kGradeTable.back();
-}
-
 const char* getDivision(const Decimal& pct) {
-    if (reaches(pct, 60))
+    if (reachesPercent(pct, 60))
         return "FIRST";
-    if (reaches(pct, 45))
+    if (reachesPercent(pct, 45))
         return "SECOND";
-    if (reaches(pct, kPassMark))
+    if (reachesPercent(pct, kPassMark))
         return "THIRD";
     return "FAIL";
 }
@@ -109,7 +80,7 @@ StudentResult computeResult(const Json& subjects, const MarksBySubject& marks, s
         if (row.main) {
             r.mainObtained = addDecimal(r.mainObtained, row.obtained);
             r.mainMax = addDecimal(r.mainMax, row.maxMarks);
-            if (!reaches(row.pct, kPassMark))
+            if (!reachesPercent(row.pct, kPassMark))
                 everyMainPasses = false;
         }
         r.rows.push_back(std::move(row));
@@ -117,7 +88,7 @@ StudentResult computeResult(const Json& subjects, const MarksBySubject& marks, s
     const Decimal mainPct = percentOf(r.mainObtained, r.mainMax, 2);
     r.mainPct = fixedText(mainPct, 2);
     r.mainGrade = &getGrade(mainPct);
-    r.pass = reaches(mainPct, kPassMark) && everyMainPasses;
+    r.pass = reachesPercent(mainPct, kPassMark) && everyMainPasses;
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "../common/decimal_text.h"
 #include "../common/exams.h"
+#include "../common/grade_table.h"
 #include "../common/json.h"
 
 #include <array>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace sorvint {
-
-// One band of the grade table: from this whole percentage up, this grade (and its grade point,
-// which no sheet shows).
-struct GradeBand {
-    int lowerBound;
-    const char* grade;
-    int point;
-};
-extern const std::array<GradeBand, 8> kGradeTable; // from the top: A1 (91) .. F (0)
-
-// The first band, from the top, whose lower bound the percentage reaches; F below every bound.
-const GradeBand& getGrade(const Decimal& pct);
 
 // "FIRST" from 60, "SECOND" from 45, "THIRD" from 33, "FAIL" below.
 const char* getDivision(const Decimal& pct);

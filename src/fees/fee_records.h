@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/field_text.h"
+#include "../store/class_names.h"
 #include "../store/record_store.h"
 
 #include <cstdint>
@@ -16,19 +18,6 @@ namespace sorvint {
 // for paise, empty text, anything else, or more than fifteen digits.
 std::optional<std::int64_t> wholeRupees(const Json& value);
 
-// Class names by id, "—" for a class that is not there.
-class ClassNames {
-  public:
-    explicit ClassNames(RecordStore& store);
-    const std::string& of(const Json& classId) const;
-    // By whole-number id, as the register order takes them.
-    const std::map<std::int64_t, std::string>& byId() const { return byId_; }
-
-  private:
-    std::map<Json, std::string> names_;
-    std::map<std::int64_t, std::string> byId_;
-};
-
 // Each class's fee structure: the first in key order where a class has more than one.
 class FeeOfClass {
   public:
@@ -41,8 +30,5 @@ class FeeOfClass {
     Json fees_;
     std::map<Json, const Json*> byClass_;
 };
-
-// A field as text: text as it is, a number as written, anything else empty.
-std::string fieldTextOf(const Json& record, const char* name);
 
 } // namespace sorvint

@@ -1,0 +1,51 @@
+#include "../api/dispatcher.h"
+#include "count_reports.h"
+#include "fee_reports.h"
+#include "marks_summary.h"
+#include "register_report.h"
+
+namespace sorvint {
+
+namespace {
+
+// The class filter: a class id, or null for every class.
+Json classFilterArg(const Args& a, size_t i) {
+    return a.has(i) ? Json(a.key(i, "classId")) : Json();
+}
+
+int offsetArg(const Args& a, size_t i) {
+    const int offset = a.has(i) ? static_cast<int>(a.number(i, "utcOffsetMinutes")) : 0;
+    if (offset < -24 * 60 || offset > 24 * 60)
+        a.refuse("utcOffsetMinutes must be within a day");
+    return offset;
+}
+
+} // namespace
+
+// One command per report, each taking the page's class filter where the report reads it. They
+// only read.
+void registerReportsCommands(Dispatcher& d) {
+    d.add("getStudentRegisterReport", [](Engine& e, const Args& a) {
+        return studentRegisterReport(e.store(), classFilterArg(a, 0), offsetArg(a, 1));
+    });
+    d.add("getClassStrengthReport", [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
+    d.add("getFeeDueReport",
+          [](Engine& e, const Args& a) { return feeDueReport(e.store(), classFilterArg(a, 0)); });
+    d.add("getFeeCollectionSummary", [](Engine& e, const Args&) { return feeCollectionSummary(e.store()); });
+    d.add("getCasteCategoryReport",
+          [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
+    d.add("getMarksSummary",
+          [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
+    // exportReportCsv(classId, reportKey, utcOffsetMinutes): the Student Register rows of that class
+    // filter as {text, fileName}, the file named after the report on screen.
+    d.add("exportReportCsv", [](Engine& e, const Args& a) {
+        const Json classFilter = classFilterArg(a, 0);
+        const std::string key = a.text(1, "reportKey");
+        if (!isReportKey(key))
+            a.refuse("reportKey must be the key of a report");
+        return Json{{"text", studentRegisterReportCsv(e.store(), classFilter, offsetArg(a, 2))},
+                    {"fileName", reportCsvName(key, e.now())}};
+    });
+}
+
+} // namespace sorvint

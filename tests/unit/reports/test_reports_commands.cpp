@@ -1,0 +1,49 @@
+#include "door_fixture.h"
+
+using namespace sorvint;
+using namespace std::chrono;
+
+namespace {
+
+// Standing at 00:20 on 16 December 2026 in India, still the 15th in UTC.
+class ReportsDoor : public DoorTest {
+  protected:
+    ReportsDoor() : DoorTest([] { return sys_days{2026y / December / 15} + 18h + 50min; }) {}
+};
+
+} // namespace
+
+TEST_F(ReportsDoor, TheCsvIsNamedAfterTheReportOnScreen) {
+    const auto c = result("saveClass", {{{"name", "Class 1"}}});
+    result("saveStudent", {{{"name", "Ravi"}, {"rollNo", "1"}, {"classId", c}}});
+    const Json file = result("exportReportCsv", {c, "fee-due", 330});
+    EXPECT_EQ(file["fileName"], "report_fee-due_2026-12-15.csv");
+    EXPECT_EQ(file["text"].get<std::string>().substr(file["text"].get<std::string>().rfind('\n') + 1, 20),
+              "\"1\",\"Ravi\",\"Class 1\"");
+    EXPECT_EQ(result("exportReportCsv", {nullptr, "student-list"})["fileName"],
+              "report_student-list_2026-12-15.csv");
+}
+
+TEST_F(ReportsDoor, RefusedArguments) {
+    const std::vector<std::pair<std::string, Json>> cases = {
+        {"exportReportCsv", {nullptr, "../../secret"}},
+        {"exportReportCsv", {nullptr, 3}},
+        {"exportReportCsv", {"1", "fee-due"}},
+        {"getMarksSummary", Json::array()},
+        {"getMarksSummary", {"1"}},
+        {"getFeeDueReport", {"all"}},
+        {"getStudentRegisterReport", {nullptr, 100000}},
+    };
+    for (const auto& [command, args] : cases)
+        EXPECT_FALSE(refusal(command, args).empty()) << command << " " << args.dump();
+}
+
+// Every report answers on an empty school.
+TEST_F(ReportsDoor, AnEmptySchool) {
+    EXPECT_EQ(result("getStudentRegisterReport", {nullptr, 330})["total"], 0);
+    EXPECT_EQ(result("getClassStrengthReport")["total"]["total"], 0);
+    EXPECT_EQ(result("getFeeDueReport", {nullptr})["totalOutstanding"], "₹0");
+    EXPECT_EQ(result("getFeeCollectionSummary")["total"]["pct"], 0);
+    EXPECT_EQ(result("getCasteCategoryReport", {nullptr})["total"]["total"], 0);
+    EXPECT_EQ(result("getMarksSummary", {5})["className"], "—");
+}
