@@ -1,5 +1,6 @@
 #include "student_csv.h"
 
+#include "../common/csv_text.h"
 #include "../common/format.h"
 #include "student_record.h"
 
@@ -17,27 +18,14 @@ std::string textOf(const Json& record, const char* field) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-std::string csvCell(std::string_view cell) {
-    std::string out = "\"";
-    for (char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-void appendLine(std::string& csv, const std::vector<std::string>& cells) {
-    if (!csv.empty())
-        csv += '\n';
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i)
-            csv += ',';
-        csv += csvCell(cells[i]);
-    }
-}
-
 } // namespace
+
+const std::vector<std::string>& studentRegisterCsvHeadings() {
+    static const std::vector<std::string> headings = {"Roll No", "Name",   "Class",   "Section",
+                                                      "Gender",  "DOB",    "Phone",   "Email",
+                                                      "Father",  "Mother", "Address", "Admission Date"};
+    return headings;
+}
 
 std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
     std::map<std::int64_t, std::string> classNames;
@@ -45,8 +33,7 @@ std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
         classNames[c.at("id").get<std::int64_t>()] = textOf(c, "name");
 
     std::string csv;
-    appendLine(csv, {"Roll No", "Name", "Class", "Section", "Gender", "DOB", "Phone", "Email", "Father",
-                     "Mother", "Address", "Admission Date"});
+    appendCsvLine(csv, studentRegisterCsvHeadings());
     for (const auto& s : store.getAll("students")) {
         std::string className;
         if (auto cls = s.find("classId"); cls != s.end())
@@ -60,9 +47,10 @@ std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
         auto date = [&](const char* field) {
             return formatDate(s.contains(field) ? s.at(field) : Json(), utcOffsetMinutes);
         };
-        appendLine(csv, {textOf(s, "rollNo"), textOf(s, "name"), className, textOf(s, "section"),
-                         textOf(s, "gender"), date("dob"), textOf(s, "phone"), textOf(s, "email"),
-                         textOf(s, "fatherName"), textOf(s, "motherName"), address, date("admissionDate")});
+        appendCsvLine(csv,
+                      {textOf(s, "rollNo"), textOf(s, "name"), className, textOf(s, "section"),
+                       textOf(s, "gender"), date("dob"), textOf(s, "phone"), textOf(s, "email"),
+                       textOf(s, "fatherName"), textOf(s, "motherName"), address, date("admissionDate")});
     }
     return csv;
 }
