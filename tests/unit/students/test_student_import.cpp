@@ -477,3 +477,15 @@ TEST(StudentImportUndo, IsRefusedOnceTheRecordsMovedOn) {
         }
     }
 }
+
+TEST(StudentImportChoice, ReadsWhatThePageSendsAndRefusesTheRest) {
+    const ImportChoice c = importChoiceOf(
+        Json::parse(R"({"columns": ["name", ""], "createClasses": ["Class 9"], "duplicates": "update"})"));
+    EXPECT_EQ(c.columns, (std::vector<std::string>{"name", ""}));
+    EXPECT_EQ(c.createClasses, std::set<std::string>{"Class 9"});
+    EXPECT_TRUE(c.updateExisting);
+    EXPECT_FALSE(importChoiceOf(Json::object()).updateExisting);
+    for (const char* bad : {R"([])", R"({"columns": "name"})", R"({"columns": [3]})",
+                            R"({"createClasses": [null]})", R"({"duplicates": "merge"})"})
+        EXPECT_THROW(importChoiceOf(Json::parse(bad)), RefusedError) << bad;
+}
