@@ -451,6 +451,12 @@
     drop.classList.remove('dragging');
     readFile(e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0]);
   });
+  // A file dropped beside the zone is not opened by the browser in place of the page.
+  ['dragover', 'drop'].forEach(function (kind) {
+    $('importModal').addEventListener(kind, function (e) {
+      e.preventDefault();
+    });
+  });
   $('importBtn').addEventListener('click', openImport);
 
   // ---------- Undo ----------
