@@ -6,6 +6,18 @@ namespace sorvint {
 
 namespace {
 
+// Each slot's two tables (names from code, never from a request).
+struct SlotTables {
+    const char* change;
+    const char* records;
+};
+
+SlotTables tablesOf(KeptSlot slot) {
+    if (slot == KeptSlot::Import)
+        return {"sorvint_kept_import", "sorvint_kept_import_records"};
+    return {"sorvint_kept_change", "sorvint_kept_records"};
+}
+
 std::optional<std::string> optionalText(const Statement& q, int col) {
     if (q.isNull(col))
         return std::nullopt;
@@ -13,31 +25,44 @@ std::optional<std::string> optionalText(const Statement& q, int col) {
 }
 
 // A store that opened for reading only (a damaged file) was never upgraded: it keeps nothing.
-bool hasKeepTables(RecordStore& store) {
-    Statement q(store.handle(),
-                "SELECT 1 FROM sqlite_master WHERE type='table' AND name='sorvint_kept_change'");
+bool hasKeepTables(RecordStore& store, KeptSlot slot) {
+    Statement q(store.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
+    q.bind(1, std::string_view(tablesOf(slot).change));
     return q.step();
+}
+
+void dropSlot(RecordStore& store, KeptSlot slot, const std::string& why) {
+    const auto t = tablesOf(slot);
+    store.exec(std::string("DELETE FROM ") + t.records);
+    Statement q(store.handle(), std::string("UPDATE ") + t.change +
+                                    " SET historyId = NULL, dropped = ?1 WHERE historyId IS NOT NULL");
+    q.bind(1, std::string_view(why));
+    q.step();
 }
 
 } // namespace
 
-void keepChange(RecordStore& store, const KeptChange& change) {
+void keepChange(RecordStore& store, const KeptChange& change, KeptSlot slot) {
+    const auto t = tablesOf(slot);
     store.transaction([&] {
-        store.exec("DELETE FROM sorvint_kept_records");
-        Statement slot(store.handle(),
-                       "INSERT OR REPLACE INTO sorvint_kept_change (slot, historyId, dropped) "
-                       "VALUES (1, ?1, '')");
-        slot.bind(1, change.historyId);
-        slot.step();
+        store.exec(std::string("DELETE FROM ") + t.records);
+        Statement keep(store.handle(), std::string("INSERT OR REPLACE INTO ") + t.change +
+                                           " (slot, historyId, dropped) VALUES (1, ?1, '')");
+        keep.bind(1, change.historyId);
+        keep.step();
+        Statement ins(store.handle(), std::string("INSERT INTO ") + t.records +
+                                          " (store, id, before, after) VALUES (?1, ?2, ?3, ?4)");
         for (const auto& r : change.records) {
-            Statement ins(
-                store.handle(),
-                "INSERT INTO sorvint_kept_records (store, id, before, after) VALUES (?1, ?2, ?3, ?4)");
+            ins.reset();
             ins.bind(1, std::string_view(r.store)).bind(2, r.id);
             if (r.before)
                 ins.bind(3, std::string_view(*r.before));
+            else
+                ins.bindNull(3);
             if (r.after)
                 ins.bind(4, std::string_view(*r.after));
+            else
+                ins.bindNull(4);
             ins.step();
         }
     });
@@ -45,33 +70,35 @@ void keepChange(RecordStore& store, const KeptChange& change) {
 
 void dropKeptChange(RecordStore& store, const std::string& why) {
     store.transaction([&] {
-        store.exec("DELETE FROM sorvint_kept_records");
-        Statement q(store.handle(), "UPDATE sorvint_kept_change SET historyId = NULL, dropped = ?1 "
-                                    "WHERE historyId IS NOT NULL");
-        q.bind(1, std::string_view(why));
-        q.step();
+        for (auto slot : {KeptSlot::Promotion, KeptSlot::Import})
+            if (hasKeepTables(store, slot))
+                dropSlot(store, slot, why);
     });
 }
 
-std::optional<KeptChange> keptChange(RecordStore& store) {
-    if (!hasKeepTables(store))
+std::optional<KeptChange> keptChange(RecordStore& store, KeptSlot slot) {
+    if (!hasKeepTables(store, slot))
         return std::nullopt;
-    Statement slot(store.handle(), "SELECT historyId FROM sorvint_kept_change WHERE historyId IS NOT NULL");
-    if (!slot.step())
+    const auto t = tablesOf(slot);
+    Statement head(store.handle(),
+                   std::string("SELECT historyId FROM ") + t.change + " WHERE historyId IS NOT NULL");
+    if (!head.step())
         return std::nullopt;
     KeptChange change;
-    change.historyId = slot.integer(0);
-    Statement q(store.handle(), "SELECT store, id, before, after FROM sorvint_kept_records ORDER BY seq");
+    change.historyId = head.integer(0);
+    Statement q(store.handle(),
+                std::string("SELECT store, id, before, after FROM ") + t.records + " ORDER BY seq");
     while (q.step())
         change.records.push_back(
             {std::string(q.text(0)), q.integer(1), optionalText(q, 2), optionalText(q, 3)});
     return change;
 }
 
-std::string keptChangeDropped(RecordStore& store) {
-    if (!hasKeepTables(store))
+std::string keptChangeDropped(RecordStore& store, KeptSlot slot) {
+    if (!hasKeepTables(store, slot))
         return {};
-    Statement q(store.handle(), "SELECT dropped FROM sorvint_kept_change WHERE historyId IS NULL");
+    Statement q(store.handle(),
+                std::string("SELECT dropped FROM ") + tablesOf(slot).change + " WHERE historyId IS NULL");
     return q.step() ? std::string(q.text(0)) : std::string();
 }
 
@@ -82,7 +109,7 @@ std::optional<KeptRecord> firstChangedSince(RecordStore& store, const KeptChange
     return std::nullopt;
 }
 
-void putBackKeptChange(RecordStore& store, const KeptChange& change) {
+void putBackKeptChange(RecordStore& store, const KeptChange& change, KeptSlot slot) {
     store.transaction([&] {
         for (const auto& r : change.records) {
             if (r.before)
@@ -90,7 +117,7 @@ void putBackKeptChange(RecordStore& store, const KeptChange& change) {
             else
                 store.remove(r.store, r.id);
         }
-        dropKeptChange(store, "undone");
+        dropSlot(store, slot, "undone");
     });
 }
 

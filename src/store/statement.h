@@ -35,6 +35,13 @@ class Statement {
         return check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
     }
 
+    Statement& bindNull(int i) { return check(sqlite3_bind_null(stmt_, i)); }
+    // Ready to run again with new values.
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
     // True while a row is available.
     bool step() {
         int rc = sqlite3_step(stmt_);

@@ -117,6 +117,20 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                  "CREATE TABLE IF NOT EXISTS sorvint_kept_records (seq INTEGER PRIMARY KEY, store TEXT NOT "
                  "NULL, id INTEGER NOT NULL, before TEXT, after TEXT)");
          }},
+        // The same for the last import of students.
+        {"the records kept for undoing the last import", true,
+         [](sqlite3* db) {
+             return !exists(db, "table", "sorvint_kept_import") ||
+                    !exists(db, "table", "sorvint_kept_import_records");
+         },
+         [](sqlite3* db) {
+             run(db,
+                 "CREATE TABLE IF NOT EXISTS sorvint_kept_import (slot INTEGER PRIMARY KEY CHECK (slot = 1), "
+                 "historyId INTEGER, dropped TEXT NOT NULL DEFAULT '')");
+             run(db, "CREATE TABLE IF NOT EXISTS sorvint_kept_import_records (seq INTEGER PRIMARY KEY, store "
+                     "TEXT "
+                     "NOT NULL, id INTEGER NOT NULL, before TEXT, after TEXT)");
+         }},
     };
     return steps;
 }

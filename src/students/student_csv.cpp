@@ -20,14 +20,20 @@ std::string textOf(const Json& record, const char* field) {
 
 } // namespace
 
+const std::vector<std::string>& studentRegisterCsvHeadings() {
+    static const std::vector<std::string> headings = {"Roll No", "Name",   "Class",   "Section",
+                                                      "Gender",  "DOB",    "Phone",   "Email",
+                                                      "Father",  "Mother", "Address", "Admission Date"};
+    return headings;
+}
+
 std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
     std::map<std::int64_t, std::string> classNames;
     for (const auto& c : store.getAll("classes"))
         classNames[c.at("id").get<std::int64_t>()] = textOf(c, "name");
 
     std::string csv;
-    appendCsvLine(csv, {"Roll No", "Name", "Class", "Section", "Gender", "DOB", "Phone", "Email", "Father",
-                        "Mother", "Address", "Admission Date"});
+    appendCsvLine(csv, studentRegisterCsvHeadings());
     for (const auto& s : store.getAll("students")) {
         std::string className;
         if (auto cls = s.find("classId"); cls != s.end())

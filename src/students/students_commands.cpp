@@ -2,12 +2,13 @@
 #include "../common/iso_moment.h"
 #include "../common/record_id.h"
 #include "../store/accessors.h"
+#include "../store/store_jobs.h"
 #include "admission_form.h"
 #include "id_cards.h"
 #include "permission_letters.h"
 #include "promotion.h"
-#include "promotion_jobs.h"
 #include "student_csv.h"
+#include "student_import.h"
 #include "student_record.h"
 #include "student_register.h"
 
@@ -60,7 +61,7 @@ void registerStudentsCommands(Dispatcher& d) {
 
     // Promotion: a job on its own connection, so the page can follow it; undo of the last one.
     const char* file = sqlite3_db_filename(d.engine().store().handle(), "main");
-    auto jobs = std::make_shared<PromotionJobs>(file ? file : "");
+    auto jobs = std::make_shared<StoreJobs>(file ? file : "", "promotion");
     d.add("getPromotionClass",
           [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
     // promoteStudents(fromClassId, toClassId, studentIds, session): answers {"jobId"}.
@@ -75,7 +76,10 @@ void registerStudentsCommands(Dispatcher& d) {
         }
         request.session = a.has(3) ? a.text(3, "session") : std::string();
         checkPromotion(e.store(), request);
-        return Json{{"jobId", jobs->start(std::move(request), isoMoment(e.now()))}};
+        return Json{{"jobId", jobs->start([request = std::move(request), now = isoMoment(e.now())](
+                                              RecordStore& store, const JobProgress& progress) {
+                         return promoteStudents(store, request, now, progress);
+                     })}};
     });
     // promotionStatus(jobId, seen): answers as soon as more than `seen` students are done, or the
     // job has ended, or a second has passed.
@@ -84,6 +88,42 @@ void registerStudentsCommands(Dispatcher& d) {
         return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
                             std::chrono::milliseconds(1000));
     });
+    // Import of students from a CSV file: the preview writes nothing; the import is a job like a
+    // promotion; the last import can be undone until the next one.
+    auto imports = std::make_shared<StoreJobs>(file ? file : "", "import");
+    auto todayOf = [](const Args& a, std::size_t i) {
+        std::optional<CalendarDay> today;
+        if (a.has(i)) {
+            today = CalendarDay::parse(a.text(i, "today"));
+            if (!today)
+                a.refuse("today must be a date written year-month-day");
+        }
+        return today;
+    };
+    // previewStudentImport(text, choice, today)
+    d.add("previewStudentImport", [todayOf](Engine& e, const Args& a) {
+        const ImportChoice choice = importChoiceOf(a.has(1) ? a.object(1, "choice") : Json::object());
+        return previewStudentImport(e.store(), a.text(0, "text"), choice, todayOf(a, 2));
+    });
+    // importStudents(text, choice, today): answers {"jobId"}.
+    d.add("importStudents", [imports, todayOf](Engine& e, const Args& a) {
+        e.store().requireWritable();
+        ImportChoice choice = importChoiceOf(a.object(1, "choice"));
+        return Json{{"jobId", imports->start([text = a.text(0, "text"), choice = std::move(choice),
+                                              today = todayOf(a, 2), now = isoMoment(e.now())](
+                                                 RecordStore& store, const JobProgress& progress) {
+                         return importStudents(store, text, choice, today, now, progress);
+                     })}};
+    });
+    // importStatus(jobId, seen): as promotionStatus.
+    d.add("importStatus", [imports](Engine&, const Args& a) {
+        const double seen = a.has(1) ? a.number(1, "seen") : 0;
+        return imports->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
+                               std::chrono::milliseconds(1000));
+    });
+    d.add("getLastImport", [](Engine& e, const Args&) { return lastStudentImport(e.store()); });
+    d.add("undoLastImport",
+          [](Engine& e, const Args& a) { return undoLastStudentImport(e.store(), a.key(0, "importId")); });
     d.add("getPromotionHistory", [](Engine& e, const Args&) { return promotionHistoryView(e.store()); });
     d.add("undoLastPromotion",
           [](Engine& e, const Args& a) { return undoLastPromotion(e.store(), a.key(0, "historyId")); });

@@ -368,8 +368,14 @@
   document.getElementById('exportBtn').addEventListener('click', exportCSV);
   document.getElementById('detailEdit').addEventListener('click', editFromDetail);
 
+  // Also after an import or its undo: the register is read again whole.
   function loadRegister() {
     return getStudentRegister().then(function (register) {
+      classNames.clear();
+      rows.clear();
+      haystacks.clear();
+      const chosen = classFilter.value;
+      while (classFilter.options.length > 1) classFilter.remove(1);
       register.classes.forEach(function (c) {
         classNames.set(c.id, c.name);
         const o = document.createElement('option');
@@ -377,6 +383,8 @@
         o.textContent = c.name;
         classFilter.appendChild(o);
       });
+      classFilter.value = chosen;
+      if (classFilter.value !== chosen) classFilter.value = '';
       students = register.students;
       applyFilters();
     });
@@ -403,7 +411,13 @@
     deleteStudentConfirm: deleteStudentConfirm,
     exportCSV: exportCSV,
     photoSrc: photoSrc,
+    loadRegister: loadRegister,
   });
 
-  startPage(loadRegister, { onError: reportLoadFailure });
+  startPage(
+    function () {
+      return Promise.all([loadRegister(), window.refreshUndoImport ? window.refreshUndoImport() : null]);
+    },
+    { onError: reportLoadFailure },
+  );
 })();

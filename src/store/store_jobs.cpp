@@ -1,4 +1,4 @@
-#include "promotion_jobs.h"
+#include "store_jobs.h"
 
 #include "../common/errors.h"
 
@@ -7,7 +7,7 @@
 
 namespace sorvint {
 
-struct PromotionJobs::Job {
+struct StoreJobs::Job {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable changed;
@@ -19,15 +19,16 @@ struct PromotionJobs::Job {
     std::string error;
 };
 
-PromotionJobs::PromotionJobs(std::string dbPath) : dbPath_(std::move(dbPath)) {}
+StoreJobs::StoreJobs(std::string dbPath, std::string what)
+    : dbPath_(std::move(dbPath)), what_(std::move(what)) {}
 
-PromotionJobs::~PromotionJobs() {
+StoreJobs::~StoreJobs() {
     for (auto& [id, job] : jobs_)
         if (job->thread.joinable())
             job->thread.join();
 }
 
-std::string PromotionJobs::start(PromotionRequest request, std::string now) {
+std::string StoreJobs::start(Work work) {
     static const char* hex = "0123456789abcdef";
     std::random_device rd;
     std::string id;
@@ -50,19 +51,18 @@ std::string PromotionJobs::start(PromotionRequest request, std::string now) {
         }
         jobs_[id] = job;
     }
-    job->thread = std::thread([this, job, request = std::move(request), now = std::move(now)] {
+    job->thread = std::thread([this, job, work = std::move(work)] {
         Json result;
         std::string error;
         try {
             RecordStore store(dbPath_);
-            result = promoteStudents(store, request, now,
-                                     [&](std::size_t done, std::size_t total, const std::string& name) {
-                                         std::lock_guard<std::mutex> lock(job->mutex);
-                                         job->done = done;
-                                         job->total = total;
-                                         job->name = name;
-                                         job->changed.notify_all();
-                                     });
+            result = work(store, [&](std::size_t done, std::size_t total, const std::string& name) {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->done = done;
+                job->total = total;
+                job->name = name;
+                job->changed.notify_all();
+            });
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -75,13 +75,13 @@ std::string PromotionJobs::start(PromotionRequest request, std::string now) {
     return id;
 }
 
-Json PromotionJobs::status(const std::string& jobId, std::size_t seen, std::chrono::milliseconds wait) {
+Json StoreJobs::status(const std::string& jobId, std::size_t seen, std::chrono::milliseconds wait) {
     std::shared_ptr<Job> job;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = jobs_.find(jobId);
         if (it == jobs_.end())
-            throw RefusedError("Unknown promotion job");
+            throw RefusedError("Unknown " + what_ + " job");
         job = it->second;
     }
     Json out;

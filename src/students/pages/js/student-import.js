@@ -1,0 +1,510 @@
+// Import of students from a CSV file: choose the file, match its columns to the form's fields,
+// preview what would be written and which rows cannot be, then one import in one transaction, with
+// progress, a summary and the skipped rows to download. The last import can be undone. Every check
+// is the engine's; the page only shows what it answers.
+(function () {
+  'use strict';
+
+  window.defineCommands([
+    'previewStudentImport',
+    'importStudents',
+    'importStatus',
+    'getLastImport',
+    'undoLastImport',
+  ]);
+
+  // The clerk's choice of columns, by heading, kept for the next import on this machine.
+  const REMEMBERED = 'sorvint.importColumns';
+
+  const el = window.makeElement;
+  function $(id) {
+    return document.getElementById(id);
+  }
+
+  let file = null; // {name, text}
+  let headings = [];
+  let columns = []; // the field each column fills, '' for none
+  let preview = null;
+  let step = 'choose';
+  let busy = false; // one preview, one import or one undo at a time
+  let skipped = null; // {text, fileName} of the last import
+  let lastImport = null;
+  let previewRun = 0;
+  let fieldList = [];
+
+  const dupChoice = radioChips('importDup', $('importDupChoice'));
+  const dialog = pageDialog($('importModal'), function () {
+    file = null;
+    preview = null;
+  });
+
+  function messageOf(err) {
+    return err && err.message ? err.message : String(err);
+  }
+
+  function count(n) {
+    return Number(n).toLocaleString('en-IN');
+  }
+
+  function plural(n, one, many) {
+    return count(n) + ' ' + (n === 1 ? one : many);
+  }
+
+  function showStep(name) {
+    step = name;
+    document.querySelectorAll('#importModal .import-step').forEach(function (s) {
+      s.classList.toggle('hidden', s.dataset.step !== name);
+    });
+    const next = $('importNext');
+    $('importBack').classList.toggle(
+      'hidden',
+      name === 'choose' || name === 'progress' || name === 'summary',
+    );
+    $('importCancel').textContent = name === 'summary' ? 'Close' : 'Cancel';
+    $('importCancel').disabled = name === 'progress';
+    $('importSkippedBtn').classList.toggle('hidden', name !== 'summary' || !skipped);
+    next.classList.toggle('hidden', name === 'choose' || name === 'progress' || name === 'summary');
+    if (name === 'match') next.textContent = 'Next: Preview →';
+    updateImportButton();
+  }
+
+  function updateImportButton() {
+    const next = $('importNext');
+    if (step !== 'preview') {
+      next.disabled = busy;
+      return;
+    }
+    const n = preview ? preview.adding + preview.updating : 0;
+    next.textContent = '📥 Import ' + plural(n, 'student', 'students');
+    next.disabled = busy || n === 0;
+  }
+
+  function remembered() {
+    try {
+      const v = JSON.parse(window.localStorage.getItem(REMEMBERED) || '{}');
+      return v && typeof v === 'object' ? v : {};
+    } catch (e) {
+      return {};
+    }
+  }
+
+  function headingKey(h) {
+    return String(h).trim().toLowerCase();
+  }
+
+  function remember() {
+    try {
+      const kept = remembered();
+      headings.forEach(function (h, i) {
+        kept[headingKey(h)] = columns[i];
+      });
+      window.localStorage.setItem(REMEMBERED, JSON.stringify(kept));
+    } catch (e) {
+      console.error('Import columns:', e); // the import itself does not depend on it
+    }
+  }
+
+  function choice() {
+    const create = [];
+    document.querySelectorAll('#importClasses input:checked').forEach(function (box) {
+      create.push(box.value);
+    });
+    return { columns: columns, createClasses: create, duplicates: dupChoice.value() || 'skip' };
+  }
+
+  function openImport() {
+    if (busy) return;
+    file = null;
+    preview = null;
+    skipped = null;
+    dupChoice.set('skip');
+    $('importFile').value = '';
+    showStep('choose');
+    dialog.open();
+  }
+
+  // ---------- The file ----------
+
+  function readFile(chosen) {
+    if (!chosen || busy) return;
+    if (!/\.csv$/i.test(chosen.name)) {
+      showToast(escapeHtml('"' + chosen.name + '" is not a .csv file'), 'error');
+      return;
+    }
+    busy = true;
+    chosen
+      .arrayBuffer()
+      .then(function (bytes) {
+        let text;
+        try {
+          text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+        } catch (e) {
+          throw new Error('The file is not UTF-8 text: save it from the spreadsheet as "CSV UTF-8"');
+        }
+        return previewStudentImport(text, {}, todayLocalDate()).then(function (p) {
+          file = { name: chosen.name, text: text };
+          headings = p.headings;
+          fieldList = p.fields;
+          const kept = remembered();
+          columns = p.columns.map(function (field, i) {
+            const k = headingKey(headings[i]);
+            return Object.prototype.hasOwnProperty.call(kept, k) ? kept[k] : field;
+          });
+          drawColumns(p);
+          busy = false;
+          showStep('match');
+        });
+      })
+      .catch(function (err) {
+        busy = false;
+        console.error('Import file:', err);
+        showToast(escapeHtml('The file could not be read: ' + messageOf(err)), 'error', 6000);
+      });
+  }
+
+  // ---------- Matching ----------
+
+  function drawColumns(p) {
+    $('importFileName').textContent = '📄 ' + file.name + ' · ' + plural(p.rows, 'row', 'rows');
+    const body = $('importColumns');
+    body.replaceChildren();
+    headings.forEach(function (h, i) {
+      const tr = el('tr');
+      tr.appendChild(el('td', 'import-heading', h === '' ? '(no heading)' : h));
+      tr.appendChild(el('td', 'import-sample', p.sample[i] === undefined ? '' : String(p.sample[i])));
+      const td = el('td');
+      const sel = el('select');
+      sel.setAttribute('aria-label', 'Field for column ' + (h || i + 1));
+      sel.dataset.col = String(i);
+      const none = el('option', null, '— Leave out —');
+      none.value = '';
+      sel.appendChild(none);
+      p.fields.forEach(function (f) {
+        const o = el('option', null, f.label);
+        o.value = f.name;
+        sel.appendChild(o);
+      });
+      sel.value = columns[i] || '';
+      if (sel.value !== (columns[i] || '')) columns[i] = '';
+      td.appendChild(sel);
+      tr.appendChild(td);
+      body.appendChild(tr);
+    });
+    drawMissing(p.fields);
+  }
+
+  // The required fields no column fills, named before the clerk goes on.
+  function drawMissing(fields) {
+    const required = [
+      'className',
+      'name',
+      'rollNo',
+      'gender',
+      'dob',
+      'phone',
+      'address',
+      'fatherName',
+      'motherName',
+    ];
+    const labels = [];
+    required.forEach(function (name) {
+      if (columns.indexOf(name) >= 0) return;
+      fields.forEach(function (f) {
+        if (f.name === name) labels.push(f.label);
+      });
+    });
+    const box = $('importMissing');
+    box.textContent = labels.length ? '⚠️ No column fills: ' + labels.join(', ') : '';
+    box.classList.toggle('hidden', labels.length === 0);
+  }
+
+  $('importColumns').addEventListener('change', function (e) {
+    const sel = e.target.closest('select[data-col]');
+    if (!sel) return;
+    const i = Number(sel.dataset.col);
+    // A field fills from one column: choosing it here leaves it out where it was.
+    if (sel.value) {
+      columns.forEach(function (c, j) {
+        if (j !== i && c === sel.value) {
+          columns[j] = '';
+          const other = document.querySelector('#importColumns select[data-col="' + j + '"]');
+          if (other) other.value = '';
+        }
+      });
+    }
+    columns[i] = sel.value;
+    drawMissing(fieldList);
+  });
+
+  // ---------- Preview ----------
+
+  function runPreview() {
+    if (!file) return Promise.resolve();
+    const run = ++previewRun;
+    busy = true;
+    updateImportButton();
+    return previewStudentImport(file.text, choice(), todayLocalDate())
+      .then(function (p) {
+        if (run !== previewRun) return;
+        preview = p;
+        busy = false;
+        drawPreview(p);
+        showStep('preview');
+      })
+      .catch(function (err) {
+        if (run !== previewRun) return;
+        busy = false;
+        updateImportButton();
+        console.error('Import preview:', err);
+        showToast(escapeHtml('The preview failed: ' + messageOf(err)), 'error', 6000);
+      });
+  }
+
+  function drawPreview(p) {
+    const counts = $('importCounts');
+    counts.replaceChildren(
+      el('span', 'pill pill-green', plural(p.adding, 'to add', 'to add')),
+      el('span', 'pill pill-blue', plural(p.updating, 'to update', 'to update')),
+      el('span', 'pill import-pill-grey', plural(p.skipping, 'already there', 'already there')),
+      el(
+        'span',
+        'pill ' + (p.errorCount ? 'pill-red' : 'pill-grey'),
+        plural(p.errorCount, 'bad row', 'bad rows'),
+      ),
+    );
+
+    const classes = $('importClasses');
+    const ticked = {};
+    classes.querySelectorAll('input:checked').forEach(function (b) {
+      ticked[b.value] = true;
+    });
+    classes.replaceChildren();
+    p.newClasses.forEach(function (c) {
+      const label = el('label', 'import-class');
+      const box = el('input');
+      box.type = 'checkbox';
+      box.value = c.name;
+      box.checked = c.create;
+      label.appendChild(box);
+      label.appendChild(
+        el('span', null, 'Create class ' + c.name + ' (' + plural(c.rows, 'row', 'rows') + ')'),
+      );
+      classes.appendChild(label);
+    });
+    $('importClassesBox').classList.toggle('hidden', p.newClasses.length === 0);
+
+    const first = $('importFirst');
+    first.replaceChildren();
+    if (p.first.length === 0) {
+      const tr = el('tr');
+      const td = el('td', 'import-none', 'No row of the file can be imported as it stands.');
+      td.colSpan = 8;
+      tr.appendChild(td);
+      first.appendChild(tr);
+    }
+    p.first.forEach(function (s) {
+      const tr = el('tr');
+      tr.appendChild(el('td', 'mono', String(s.line)));
+      const name = el('td', 'student-name', s.name);
+      if (s.action === 'update') name.appendChild(el('span', 'pill pill-blue import-tag', 'update'));
+      tr.appendChild(name);
+      tr.appendChild(el('td', null, s.className + (s.section ? ' - ' + s.section : '')));
+      tr.appendChild(el('td', null, s.rollNo));
+      tr.appendChild(el('td', null, s.gender));
+      tr.appendChild(el('td', 'nowrap', formatDate(s.dob)));
+      tr.appendChild(el('td', 'mono', s.phone));
+      tr.appendChild(el('td', null, s.fatherName));
+      first.appendChild(tr);
+    });
+
+    drawLines($('importErrors'), p.errors, p.errorCount);
+    $('importErrorsTitle').textContent =
+      'Rows that cannot be imported (' +
+      count(p.errorCount) +
+      ')' +
+      (p.errorCount ? ' — they will be skipped' : '');
+    $('importErrorsBox').classList.toggle('hidden', p.errorCount === 0);
+    drawLines($('importDups'), p.duplicates, p.duplicates.length);
+    $('importDupsBox').classList.toggle('hidden', p.duplicates.length === 0);
+  }
+
+  function drawLines(list, lines, total) {
+    list.replaceChildren();
+    lines.forEach(function (e) {
+      const li = el('li');
+      li.appendChild(el('span', 'import-line', 'Line ' + e.line));
+      li.appendChild(el('span', 'import-reason', (e.name ? e.name + ': ' : '') + e.reason));
+      list.appendChild(li);
+    });
+    if (total > lines.length)
+      list.appendChild(el('li', 'import-more', '… and ' + count(total - lines.length) + ' more'));
+  }
+
+  $('importClasses').addEventListener('change', runPreview);
+  $('importDupChoice').addEventListener('change', runPreview);
+
+  // ---------- Import ----------
+
+  function showProgress(done, total, name) {
+    const i = name ? Math.min(done + 1, total) : done;
+    $('importProgressMsg').textContent = name ? 'Importing: ' + name : 'Importing...';
+    $('importProgressBar').style.width = (total ? Math.round((i / total) * 100) : 0) + '%';
+    $('importProgressCount').textContent = count(i) + ' / ' + count(total);
+  }
+
+  function followImport(jobId) {
+    return new Promise(function (resolve, reject) {
+      let seen = 0;
+      function ask() {
+        importStatus(jobId, seen).then(function (status) {
+          seen = status.done;
+          if (status.state === 'running') {
+            showProgress(status.done, status.total, status.name);
+            ask();
+          } else if (status.state === 'done') {
+            resolve(status.result);
+          } else {
+            reject(new Error(status.error || 'The import failed'));
+          }
+        }, reject);
+      }
+      ask();
+    });
+  }
+
+  function summaryText(r) {
+    return (
+      plural(r.added, 'student added', 'students added') +
+      ', ' +
+      count(r.updated) +
+      ' updated, ' +
+      plural(r.skipped, 'row skipped', 'rows skipped') +
+      (r.classesCreated ? ', ' + plural(r.classesCreated, 'class created', 'classes created') : '')
+    );
+  }
+
+  function runImport() {
+    if (busy || !preview || preview.adding + preview.updating === 0) return;
+    busy = true;
+    remember();
+    const total = preview.adding + preview.updating;
+    showProgress(0, total, '');
+    showStep('progress');
+    importStudents(file.text, choice(), todayLocalDate())
+      .then(function (started) {
+        return followImport(started.jobId);
+      })
+      .then(
+        function (r) {
+          busy = false;
+          skipped = r.skippedCsv ? { text: r.skippedCsv, fileName: r.skippedFileName } : null;
+          $('importSummary').textContent = summaryText(r);
+          $('importSkippedNote').classList.toggle('hidden', !skipped);
+          showStep('summary');
+          showToast(escapeHtml(summaryText(r)), 'success', 5000);
+          return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
+            showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
+          });
+        },
+        function (err) {
+          busy = false;
+          console.error('Import:', err);
+          showStep('preview');
+          showToast(
+            escapeHtml('The import failed and nothing was changed: ' + messageOf(err)),
+            'error',
+            6000,
+          );
+        },
+      );
+  }
+
+  function downloadSkipped() {
+    if (!skipped) return;
+    downloadBlob(new Blob([skipped.text], { type: 'text/csv;charset=utf-8' }), skipped.fileName);
+  }
+
+  $('importNext').addEventListener('click', function () {
+    if (busy) return;
+    if (step === 'match') runPreview();
+    else if (step === 'preview') runImport();
+  });
+  $('importBack').addEventListener('click', function () {
+    if (busy) return;
+    if (step === 'preview') showStep('match');
+    else if (step === 'match') showStep('choose');
+  });
+  $('importSkippedBtn').addEventListener('click', downloadSkipped);
+  $('importFile').addEventListener('change', function (e) {
+    readFile(e.target.files && e.target.files[0]);
+  });
+  const drop = $('importDrop');
+  drop.addEventListener('dragover', function (e) {
+    e.preventDefault();
+    drop.classList.add('dragging');
+  });
+  drop.addEventListener('dragleave', function () {
+    drop.classList.remove('dragging');
+  });
+  drop.addEventListener('drop', function (e) {
+    e.preventDefault();
+    drop.classList.remove('dragging');
+    readFile(e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0]);
+  });
+  // A file dropped beside the zone is not opened by the browser in place of the page.
+  ['dragover', 'drop'].forEach(function (kind) {
+    $('importModal').addEventListener(kind, function (e) {
+      e.preventDefault();
+    });
+  });
+  $('importBtn').addEventListener('click', openImport);
+
+  // ---------- Undo ----------
+
+  function refreshUndoImport() {
+    return getLastImport().then(function (last) {
+      lastImport = last;
+      $('undoImportBtn').classList.toggle('hidden', !last);
+    });
+  }
+
+  function undoImport() {
+    if (busy || !lastImport) return;
+    const last = lastImport;
+    let text =
+      'Undo the last import?<br>The <b>' + count(last.added) + '</b> students it added will be deleted';
+    if (last.updated) text += ', the <b>' + count(last.updated) + '</b> it updated put back as they were';
+    if (last.classes) text += ', and the <b>' + count(last.classes) + '</b> classes it created deleted';
+    showConfirm(text + '.', function () {
+      busy = true;
+      undoLastImport(last.importId)
+        .then(function (r) {
+          showToast(
+            escapeHtml(
+              'Import undone: ' +
+                plural(r.removed, 'student', 'students') +
+                ' removed' +
+                (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
+            ),
+            'success',
+            5000,
+          );
+        })
+        .catch(function (err) {
+          console.error('Undo import:', err);
+          showToast(escapeHtml(messageOf(err)), 'error', 6000);
+        })
+        .then(function () {
+          busy = false;
+          return Promise.all([window.loadRegister(), refreshUndoImport()]);
+        })
+        .catch(function (err) {
+          showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
+        });
+    });
+  }
+
+  $('undoImportBtn').addEventListener('click', undoImport);
+
+  window.refreshUndoImport = refreshUndoImport;
+})();
