@@ -11,6 +11,7 @@ class QWebEngineProfile;
 
 namespace sorvint::host {
 
+class ChosenFiles;
 class HostView;
 
 // What a new web view needs: the profile that serves and stores, the bridge object for the
@@ -18,6 +19,7 @@ class HostView;
 struct PageSetup {
     QWebEngineProfile* profile = nullptr;
     QObject* bridge = nullptr;
+    ChosenFiles* chosenFiles = nullptr; // told of every file the user chooses or drops
     std::function<HostView*(const PageSetup&)> openWindow;
 };
 

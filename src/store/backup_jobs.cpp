@@ -26,6 +26,8 @@ struct BackupJobs::WorkFile {
 struct BackupJobs::Upload {
     std::shared_ptr<WorkFile> file;
     std::ofstream out;
+    std::uint64_t size = 0; // as announced
+    std::uint64_t received = 0;
     bool finished = false;
 };
 
@@ -127,6 +129,7 @@ std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
     std::string id = newId();
     auto up = std::make_shared<Upload>();
     up->file = newFile("upload", id);
+    up->size = static_cast<std::uint64_t>(size);
     up->out.open(up->file->path, std::ios::binary | std::ios::trunc);
     if (!up->out)
         throw StoreError("The backup file cannot be stored in the data folder");
@@ -140,7 +143,8 @@ void BackupJobs::appendUpload(const std::string& uploadId, std::string_view text
     if (up->finished)
         throw RefusedError("This backup file has been read already");
     up->out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!up->out || static_cast<std::uint64_t>(up->out.tellp()) > kMaxUpload) {
+    up->received += text.size();
+    if (!up->out || up->received > kMaxUpload) {
         uploads_.erase(uploadId);
         throw StoreError("The backup file could not be stored in the data folder (disk full?)");
     }
@@ -168,6 +172,18 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         uploads_.erase(uploadId);
         throw;
     }
+}
+
+Json BackupJobs::uploadStatus(const std::string& uploadId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto up = findUpload(uploadId);
+    return {{"received", up->received}, {"size", up->size}};
+}
+
+void BackupJobs::dropUpload(const std::string& uploadId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (uploadId != acceptedUpload_)
+        uploads_.erase(uploadId);
 }
 
 void BackupJobs::launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
@@ -246,6 +262,9 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
     launch(id, "restore", file, [file, mode, dbPath](Job& job) {
         std::string text = readWhole(file->path);
         RecordStore store(dbPath);
+        // The whole restore is one transaction: pages that would not fit the default cache are
+        // written out to the log and written again when they change once more.
+        store.exec("PRAGMA cache_size=-32768");
         RestoreListener listener;
         listener.clearing = [&](std::size_t i, const std::string& name) {
             job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
@@ -313,6 +332,19 @@ Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
     }
     const std::uint64_t next = offset + text.size();
     return {{"text", std::move(text)}, {"next", next}, {"size", size}};
+}
+
+BackupJobs::ExportFile BackupJobs::exportFile(const std::string& jobId) {
+    auto job = findJob(jobId);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    if (job->kind != "export" || job->state != "done")
+        throw RefusedError("The backup file is not ready");
+    ExportFile out;
+    out.path = job->file->path.string();
+    out.fileName = job->result.value("fileName", std::string());
+    out.size = fs::file_size(job->file->path);
+    out.hold = job->file;
+    return out;
 }
 
 void BackupJobs::discard(const std::string& jobId) {
