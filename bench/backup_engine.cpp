@@ -3,6 +3,7 @@
 // file read and checked as an upload is, and a Replace All restore of it.
 //   Run: scripts/build && build/bench/backup_engine [photoKB]
 #include "store/backup_file.h"
+#include "store/backup_jobs.h"
 #include "store/json_text.h"
 #include "store/restore.h"
 #include "store_seed.h"
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace sorvint;
 namespace fs = std::filesystem;
@@ -73,12 +75,30 @@ int main(int argc, char** argv) {
         std::printf("  %zu records in %zu stores\n", info.records, info.members.size());
     }
     {
-        RecordStore store(db);
+        // As the server does it: the file written to the work file as it arrives, checked, then
+        // restored by the job on its own connection.
+        BackupJobs jobs(dir.string(), db);
         Timer t;
-        std::string text = readFile(file);
-        RestoreResult r = restoreBackup(store, text, RestoreMode::Replace);
-        t.report("Replace All restore (read, check, write)");
-        std::printf("  %zu written, %zu failed\n", r.written, r.failed);
+        std::string id = jobs.beginUpload("backup.json", double(fs::file_size(file)));
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> buffer(std::size_t(1) << 20);
+        while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+            jobs.appendUpload(id, std::string_view(buffer.data(), std::size_t(in.gcount())));
+        t.report("upload written to the work file");
+        Timer c;
+        jobs.finishUpload(id);
+        c.report("upload checked");
+        Timer r;
+        std::string job = jobs.startRestore(id, RestoreMode::Replace);
+        Json status;
+        for (;;) {
+            status = jobs.status(job, 0);
+            if (status["state"] != "running")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        r.report("Replace All restore job (read, check, write)");
+        std::printf("  %s\n", status.value("result", Json()).dump().c_str());
     }
     fs::remove_all(dir);
     return 0;

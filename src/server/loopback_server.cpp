@@ -25,7 +25,6 @@ const char* kCookie = "sorvint_token";
 constexpr std::uint64_t kMaxCommandBytes = std::uint64_t(64) << 20;
 // A backup file travels beside the door: uploaded as one stream of bytes, downloaded as one file.
 const char* kUploadPath = "/api/backup-upload/";
-const char* kDownloadPath = "/api/backup-file/";
 
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

@@ -40,6 +40,8 @@ struct BackupJobs::Job {
     std::string state = "running";
     Json result;
     std::string error;
+    // Runs on the job's thread once it has been reported done (tidying that nobody waits for).
+    std::function<void()> afterwards;
 
     void emit(Json event) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -49,13 +51,21 @@ struct BackupJobs::Job {
 
 namespace {
 
-std::string readWhole(const fs::path& path) {
+// A work file's bytes, read whole into memory that is not cleared first (it is all overwritten).
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+FileText readWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw StoreError("The backup file could not be read");
-    std::string text;
-    text.resize(static_cast<std::size_t>(fs::file_size(path)));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    FileText text;
+    text.size = static_cast<std::size_t>(fs::file_size(path));
+    text.bytes.reset(new char[text.size ? text.size : 1]);
+    in.read(text.bytes.get(), static_cast<std::streamsize>(text.size));
     if (!in)
         throw StoreError("The backup file could not be read");
     return text;
@@ -161,7 +171,7 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         up->finished = true;
     }
     try {
-        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path)));
+        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path).view()));
         std::lock_guard<std::mutex> lock(mutex_);
         acceptedUpload_ = uploadId;
         for (auto it = uploads_.begin(); it != uploads_.end();)
@@ -202,14 +212,19 @@ void BackupJobs::launch(const std::string& id, const std::string& kind, std::sha
     job->thread = std::thread([job, work = std::move(work)] {
         try {
             Json result = work(*job);
-            std::lock_guard<std::mutex> jl(job->mutex);
-            job->result = std::move(result);
-            job->state = "done";
+            {
+                std::lock_guard<std::mutex> jl(job->mutex);
+                job->result = std::move(result);
+                job->state = "done";
+            }
+            if (job->afterwards)
+                job->afterwards();
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> jl(job->mutex);
             job->error = e.what();
             job->state = "failed";
         }
+        job->afterwards = nullptr;
     });
 }
 
@@ -260,11 +275,24 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
     std::string id = newId();
     std::string dbPath = dbPath_;
     launch(id, "restore", file, [file, mode, dbPath](Job& job) {
-        std::string text = readWhole(file->path);
-        RecordStore store(dbPath);
+        FileText text = readWhole(file->path);
+        auto connection = std::make_shared<RecordStore>(dbPath);
+        RecordStore& store = *connection;
         // The whole restore is one transaction: pages that would not fit the default cache are
-        // written out to the log and written again when they change once more.
+        // written out to the log and written again when they change once more. Pages read while
+        // clearing are not mapped into memory, which would hold them all at once.
         store.exec("PRAGMA cache_size=-32768");
+        store.exec("PRAGMA mmap_size=0");
+        // The log is copied into the store file after the restore has been reported: it is safe
+        // on disk once committed, and nobody need wait for the copy.
+        store.exec("PRAGMA wal_autocheckpoint=0");
+        job.afterwards = [connection] {
+            try {
+                connection->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception&) {
+                // The next write's own checkpoint does it then.
+            }
+        };
         RestoreListener listener;
         listener.clearing = [&](std::size_t i, const std::string& name) {
             job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
@@ -282,7 +310,7 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                       {"written", o.written},
                       {"failed", o.failed}});
         };
-        RestoreResult r = restoreBackup(store, text, mode, listener);
+        RestoreResult r = restoreBackup(store, text.view(), mode, listener);
         return Json{{"written", r.written}, {"failed", r.failed}};
     });
     return id;

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace sorvint {
 
@@ -383,7 +385,27 @@ void RecordStore::clear(std::string_view store) {
                             "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
         keep.bind(1, def.name).bind(2, nextId(def.name));
         keep.step();
+        // A table with triggers is emptied row by row, each row's index keys computed from its
+        // text again (the photos!); without them SQLite drops its pages whole. So the triggers
+        // (which count the store's changes) step aside for the moment, and the change is counted
+        // once here.
+        std::vector<std::pair<std::string, std::string>> triggers; // name, sql
+        {
+            Statement q(db_, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1");
+            q.bind(1, def.name);
+            while (q.step())
+                triggers.emplace_back(q.text(0), q.text(1));
+        }
+        for (const auto& t : triggers)
+            exec("DROP TRIGGER " + sqlName(t.first));
         exec("DELETE FROM " + sqlName(def.name));
+        for (const auto& t : triggers)
+            exec(t.second);
+        if (!triggers.empty()) {
+            Statement count(db_, "UPDATE sorvint_change_count SET changes = changes + 1 WHERE store = ?1");
+            count.bind(1, def.name);
+            count.step();
+        }
     });
 }
 

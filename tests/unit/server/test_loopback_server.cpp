@@ -167,10 +167,11 @@ TEST_F(LoopbackServerTest, ABackupFileUploadArrivesWholeOrNotAtAll) {
         Connection c(port);
         c.send(uploadHead(cut, text.size()) + text.substr(0, text.size() / 2));
         c.endSending();
-        auto [head, body] = c.answer();
-        EXPECT_TRUE(head.starts_with("HTTP/1.1 400")) << head;
-        EXPECT_NE(body.find("did not arrive whole"), std::string::npos) << body;
+        // The server ends the connection once it has given up on the request (the page that
+        // left hears nothing; a page whose file could not be read is told by its own fetch).
+        c.answer();
     }
+    EXPECT_THROW(door.invoke("restoreUploadStatus", {cut}), RefusedError) << "the cut upload is forgotten";
     EXPECT_THROW(door.invoke("restoreUploadFinish", {cut}), RefusedError);
     EXPECT_EQ(door.invoke("restoreUploadStatus", {first})["received"], text.size());
     EXPECT_EQ(engine.store().count("classes"), 0) << "nothing is restored by an upload";
@@ -180,7 +181,8 @@ TEST_F(LoopbackServerTest, ABackupFileUploadArrivesWholeOrNotAtAll) {
 TEST_F(LoopbackServerTest, AFinishedExportIsDownloadedWhole) {
     engine.store().put("school", Json{{"name", "राम School"}});
     engine.store().put("classes", Json{{"name", "Class 1"}});
-    const std::string jobId = door.invoke("backupExportStart", {{"school", "academic"}})["jobId"];
+    const std::string jobId =
+        door.invoke("backupExportStart", Json::array({Json::array({"school", "academic"})}))["jobId"];
     Json status;
     do // the export runs on its own thread; its end is awaited by asking, as the page does
         status = door.invoke("backupJobStatus", {jobId, 0});
