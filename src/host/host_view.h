@@ -19,8 +19,8 @@ class HostView;
 struct PageSetup {
     QWebEngineProfile* profile = nullptr;
     QObject* bridge = nullptr;
-    ChosenFiles* chosenFiles = nullptr; // told of every file the user chooses or drops
     std::function<HostView*(const PageSetup&)> openWindow;
+    ChosenFiles* chosenFiles = nullptr; // told of every file the user chooses or drops
 };
 
 // A web view that behaves as the pages expect of a browser: window.print() asks the system print

@@ -206,7 +206,7 @@ class HostTest : public QObject {
     void windowFitsTheScreen() {
         PageWindow& main = host_->mainWindow();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}},
+        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}, nullptr},
                          WindowShape{"fresh", "Fresh", QSize(1280, 800), QSize(1024, 650)});
         QCOMPARE(fresh.size(), fittedSize(QSize(1280, 800), QSize(1024, 650), area.size()));
         QVERIFY(fresh.width() <= area.width() && fresh.height() <= area.height());
@@ -674,11 +674,13 @@ class HostTest : public QObject {
     // is replaced on disk before the restore.
     void backupFilesTravelBesideTheBridge() {
         host_->mainWindow().view()->setUrl(appUrl("backup-data.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(host_->mainWindow().view()->url().path() == "/backup-data.html" &&
-                                     pageIsReady(mainPage()),
+        // The address changes before the new page replaces the old one: wait for the page itself.
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "!!document.getElementById('restoreBtn') && "
+                                                    "document.body.dataset.ready === '1'")
+                                     .toBool(),
                                  kWait);
-        QVERIFY(
-            awaitJs(mainPage(), "invoke('dbPut', ['classes', { id: 7, name: 'Class 7' }])").contains("ok"));
+        const auto put = awaitJs(mainPage(), "invoke('dbPut', ['classes', { id: 7, name: 'Class 7' }])");
+        QVERIFY2(put.contains("ok"), put.dump().c_str());
 
         QSignalSpy finished(&host_->downloads(), &Downloads::finished);
         evalJs(mainPage(), "document.getElementById('exportBtn').click()");
