@@ -38,6 +38,7 @@ class Host {
     PrintWindows& printWindows() { return *printWindows_; }
     Downloads& downloads() { return *downloads_; }
     Bridge& bridge() { return *bridge_; }
+    ChosenFiles& chosenFiles() { return *chosenFiles_; }
     QWebEngineProfile& profile() { return *profile_; }
 
     // Shows the main window on the dashboard.
