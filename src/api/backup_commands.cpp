@@ -4,14 +4,10 @@
 #include "../store/restore.h"
 #include "dispatcher.h"
 
-#include <sqlite3.h>
-
 namespace sorvint {
 
 void registerBackupCommands(Dispatcher& d) {
-    Engine& engine = d.engine();
-    const char* file = sqlite3_db_filename(engine.store().handle(), "main");
-    auto jobs = std::make_shared<BackupJobs>(engine.dataDir(), file ? file : "");
+    BackupJobs* jobs = &d.engine().backupJobs();
 
     d.add("backupSummary", [](Engine& e, const Args&) { return storeSummary(e.store()); });
     d.add("resetAllStores", [](Engine& e, const Args&) {
@@ -47,7 +43,8 @@ void registerBackupCommands(Dispatcher& d) {
         return Json(nullptr);
     });
 
-    // Restore: the file comes in pieces of text, is checked, then restored by a job.
+    // Restore: the file arrives (as one stream of bytes beside the door, or in pieces of text through
+    // it), is checked, then restored by a job.
     d.add("restoreUploadBegin", [jobs](Engine&, const Args& a) {
         return Json(jobs->beginUpload(a.text(0, "fileName"), a.number(1, "size")));
     });
@@ -58,6 +55,8 @@ void registerBackupCommands(Dispatcher& d) {
         jobs->appendUpload(a.text(0, "uploadId"), text.get_ref<const std::string&>());
         return Json(nullptr);
     });
+    d.add("restoreUploadStatus",
+          [jobs](Engine&, const Args& a) { return jobs->uploadStatus(a.text(0, "uploadId")); });
     d.add("restoreUploadFinish",
           [jobs](Engine&, const Args& a) { return jobs->finishUpload(a.text(0, "uploadId")); });
     d.add("restoreRun", [jobs](Engine& e, const Args& a) {

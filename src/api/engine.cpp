@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "../common/errors.h"
+#include "../store/backup_jobs.h"
 
 #include <filesystem>
 
@@ -18,6 +19,9 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     lock_ = std::make_unique<FolderLock>((std::filesystem::path(dataDir) / "sorvint.lock").string());
     store_ = std::make_unique<RecordStore>(
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
+    backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path());
 }
+
+Engine::~Engine() = default;
 
 } // namespace sorvint

@@ -11,6 +11,8 @@
 
 namespace sorvint {
 
+class BackupJobs;
+
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 // What every command works on: the open record store and the clock. The clock is passed into the
@@ -21,10 +23,13 @@ class Engine {
     // <dataDir>/SorvintSchoolDB.sqlite, creating the folder when needed; a damaged store file
     // opens for reading only.
     explicit Engine(const std::string& dataDir, Clock clock = {});
+    ~Engine();
 
     RecordStore& store() { return *store_; }
     std::chrono::system_clock::time_point now() const { return clock_(); }
     const std::string& dataDir() const { return dataDir_; }
+    // Exports and restores running beside the commands, with their work files.
+    BackupJobs& backupJobs() { return *backupJobs_; }
 
     // Commands run one at a time, in the order they arrive.
     template <typename F> decltype(auto) locked(F&& fn) {
@@ -37,6 +42,7 @@ class Engine {
     Clock clock_;
     std::unique_ptr<FolderLock> lock_;
     std::unique_ptr<RecordStore> store_;
+    std::unique_ptr<BackupJobs> backupJobs_; // after the store: its jobs end first
     std::recursive_mutex mutex_;
 };
 

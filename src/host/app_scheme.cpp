@@ -2,10 +2,13 @@
 
 #include "print_windows.h"
 
+#include "api/engine.h"
 #include "api/photo_route.h"
 #include "api/web_assets.h"
+#include "store/backup_jobs.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -20,6 +23,18 @@ void reply(QWebEngineUrlRequestJob* job, const QByteArray& contentType, const QB
     buffer->open(QIODevice::ReadOnly);
     job->reply(contentType, buffer);
 }
+
+// A work file read by the web view; it stays on disk for as long as this is open.
+class HeldFile : public QFile {
+  public:
+    HeldFile(const QString& path, std::shared_ptr<const void> hold, QObject* parent)
+        : QFile(path, parent), hold_(std::move(hold)) {}
+
+  private:
+    std::shared_ptr<const void> hold_;
+};
+
+const QString kBackupFilePath = QStringLiteral("api/backup-file/");
 
 } // namespace
 
@@ -68,6 +83,10 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 }
 
 void AppSchemeHandler::answerApp(QWebEngineUrlRequestJob* job, const QString& path) {
+    if (path.startsWith(kBackupFilePath)) {
+        answerBackupFile(job, path.mid(kBackupFilePath.size()));
+        return;
+    }
     std::string served = path.isEmpty() ? std::string("index.html") : path.toStdString();
     if (auto id = photoIdOfPath(served)) {
         auto image = studentPhotoImage(engine_, *id);
@@ -93,6 +112,24 @@ void AppSchemeHandler::answerApp(QWebEngineUrlRequestJob* job, const QString& pa
     // The asset bytes live in the executable for its whole run: no copy needed.
     reply(job, QByteArray::fromStdString(mimeTypeFor(served)),
           QByteArray::fromRawData(asset->bytes.data(), static_cast<qsizetype>(asset->bytes.size())));
+}
+
+void AppSchemeHandler::answerBackupFile(QWebEngineUrlRequestJob* job, const QString& jobId) {
+    BackupJobs::ExportFile file;
+    try {
+        file = engine_.backupJobs().exportFile(jobId.toStdString());
+    } catch (const std::exception&) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* device = new HeldFile(QString::fromStdString(file.path), file.hold, job);
+    if (!device->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    // Read from disk as the web view takes it; the job is forgotten now, its file once read.
+    engine_.backupJobs().discard(jobId.toStdString());
+    job->reply("application/json", device);
 }
 
 void AppSchemeHandler::answerPrint(QWebEngineUrlRequestJob* job, const QString& label) {

@@ -24,7 +24,8 @@ void registerAppScheme();
 QUrl appUrl(const QString& path);
 QUrl printDocumentUrl(const QString& label);
 
-// Answers the pages and photos from inside the executable, and print documents from memory.
+// Answers the pages and photos from inside the executable, print documents from memory, and a
+// finished backup export from its work file.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
   public:
@@ -34,6 +35,7 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   private:
     void answerApp(QWebEngineUrlRequestJob* job, const QString& path);
     void answerPrint(QWebEngineUrlRequestJob* job, const QString& label);
+    void answerBackupFile(QWebEngineUrlRequestJob* job, const QString& jobId);
 
     Engine& engine_;
     PrintWindows& printWindows_;

@@ -1,9 +1,12 @@
 #include "bridge.h"
 
+#include "chosen_files.h"
 #include "print_windows.h"
 
 #include "api/dispatcher.h"
+#include "common/errors.h"
 #include "common/json_depth.h"
+#include "store/backup_jobs.h"
 
 #include <QPromise>
 
@@ -14,6 +17,7 @@ namespace sorvint::host {
 namespace {
 
 const char kOpenPrintWindow[] = "open_print_window";
+const char kReadChosenFile[] = "read_chosen_file";
 
 QString answerText(const Json& body) {
     return QString::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -25,12 +29,14 @@ QString errorText(const std::string& message) {
 
 } // namespace
 
-Bridge::Bridge(Dispatcher& dispatcher, PrintWindows& printWindows, QObject* parent)
-    : QObject(parent), dispatcher_(dispatcher), printWindows_(printWindows) {
+Bridge::Bridge(Dispatcher& dispatcher, PrintWindows& printWindows, ChosenFiles& chosenFiles, QObject* parent)
+    : QObject(parent), dispatcher_(dispatcher), printWindows_(printWindows), chosenFiles_(chosenFiles) {
     worker_.setMaxThreadCount(1);
+    reader_.setMaxThreadCount(1);
 }
 
 Bridge::~Bridge() {
+    reader_.waitForDone();
     worker_.waitForDone();
 }
 
@@ -40,12 +46,45 @@ QFuture<QString> Bridge::invoke(const QString& request) {
     const Json parsed = jsonNesting(text) > kMaxJsonDepth ? Json() : Json::parse(text, nullptr, false);
     if (parsed.is_object() && parsed.value("command", Json()) == kOpenPrintWindow)
         return QtFuture::makeReadyFuture(openPrintWindow(request));
+    if (parsed.is_object() && parsed.value("command", Json()) == kReadChosenFile)
+        return readChosenFile(text);
 
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();
     worker_.start([this, promise, text] {
         promise->addResult(QString::fromStdString(dispatcher_.invokeWire(text).body));
+        promise->finish();
+    });
+    return future;
+}
+
+QFuture<QString> Bridge::readChosenFile(const std::string& request) {
+    const Json parsed = Json::parse(request, nullptr, false);
+    const Json args = parsed.is_object() ? parsed.value("args", Json::array()) : Json();
+    const Json file = args.is_array() && !args.empty() ? args[0] : Json();
+    if (!file.is_object() || !file.value("uploadId", Json()).is_string() ||
+        !file.value("name", Json()).is_string() || !file.value("size", Json()).is_number())
+        return QtFuture::makeReadyFuture(errorText(
+            std::string(kReadChosenFile) + ": needs one argument record with uploadId, name and size"));
+    const QString path = chosenFiles_.find(QString::fromStdString(file["name"].get<std::string>()),
+                                           file["size"].get<qint64>());
+    if (path.isEmpty())
+        return QtFuture::makeReadyFuture(answerText(Json{{"result", false}}));
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> future = promise->future();
+    promise->start();
+    BackupJobs& jobs = dispatcher_.engine().backupJobs();
+    const std::string uploadId = file["uploadId"].get<std::string>();
+    reader_.start([promise, path, &jobs, uploadId] {
+        QString answer;
+        try {
+            readIntoUpload(path, jobs, uploadId);
+            answer = answerText(Json{{"result", true}});
+        } catch (const std::exception& e) {
+            answer = errorText(e.what());
+        }
+        promise->addResult(answer);
         promise->finish();
     });
     return future;

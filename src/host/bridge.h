@@ -10,6 +10,7 @@ class Dispatcher;
 
 namespace sorvint::host {
 
+class ChosenFiles;
 class PrintWindows;
 
 // The object the pages reach as channel.objects.sorvint. invoke() takes the door's wire request
@@ -17,11 +18,16 @@ class PrintWindows;
 class Bridge : public QObject {
     Q_OBJECT
   public:
-    Bridge(Dispatcher& dispatcher, PrintWindows& printWindows, QObject* parent = nullptr);
+    Bridge(Dispatcher& dispatcher, PrintWindows& printWindows, ChosenFiles& chosenFiles,
+           QObject* parent = nullptr);
     ~Bridge() override;
 
     // The host's own command: runs on the window thread, where windows are made.
     QString openPrintWindow(const QString& request);
+    // The host's own read of a backup file the user chose or dropped: args [{uploadId, name, size}].
+    // Answers true once the file is in the upload whole, false when the host was never handed a
+    // file of that name and size (the page then sends it in pieces).
+    QFuture<QString> readChosenFile(const std::string& request);
 
   public slots:
     // Engine commands run on a worker thread, one at a time in the order they came, so a long one
@@ -31,7 +37,9 @@ class Bridge : public QObject {
   private:
     Dispatcher& dispatcher_;
     PrintWindows& printWindows_;
+    ChosenFiles& chosenFiles_;
     QThreadPool worker_;
+    QThreadPool reader_; // files read beside the commands, so the page can ask how far they are
 };
 
 } // namespace sorvint::host

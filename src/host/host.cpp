@@ -2,6 +2,7 @@
 
 #include "app_scheme.h"
 #include "bridge.h"
+#include "chosen_files.h"
 #include "downloads.h"
 #include "page_window.h"
 
@@ -49,14 +50,16 @@ Host::Host(const HostOptions& options) {
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setHttpAcceptLanguage(QStringLiteral("en-IN,en"));
 
+    chosenFiles_ = std::make_unique<ChosenFiles>();
     PageSetup setup;
     setup.profile = profile_.get();
+    setup.chosenFiles = chosenFiles_.get();
     setup.openWindow = [this](const PageSetup& opener) { return openPageWindow(opener); };
     printWindows_ = std::make_unique<PrintWindows>(setup, options.clock);
     schemeHandler_ = std::make_unique<AppSchemeHandler>(*engine_, *printWindows_);
     profile_->installUrlSchemeHandler(kScheme, schemeHandler_.get());
     downloads_ = std::make_unique<Downloads>(*profile_, options.downloadsDir);
-    bridge_ = std::make_unique<Bridge>(*dispatcher_, *printWindows_);
+    bridge_ = std::make_unique<Bridge>(*dispatcher_, *printWindows_, *chosenFiles_);
 
     setup.bridge = bridge_.get();
     mainWindow_ = std::make_unique<PageWindow>(setup, kMainWindow);

@@ -17,6 +17,7 @@ namespace sorvint::host {
 
 class AppSchemeHandler;
 class Bridge;
+class ChosenFiles;
 class Downloads;
 class PageWindow;
 
@@ -37,6 +38,7 @@ class Host {
     PrintWindows& printWindows() { return *printWindows_; }
     Downloads& downloads() { return *downloads_; }
     Bridge& bridge() { return *bridge_; }
+    ChosenFiles& chosenFiles() { return *chosenFiles_; }
     QWebEngineProfile& profile() { return *profile_; }
 
     // Shows the main window on the dashboard.
@@ -51,6 +53,7 @@ class Host {
     std::unique_ptr<QWebEngineProfile> profile_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<PrintWindows> printWindows_;
+    std::unique_ptr<ChosenFiles> chosenFiles_;
     std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<PageWindow> mainWindow_;
     QList<QPointer<PageWindow>> pageWindows_;

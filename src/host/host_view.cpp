@@ -1,12 +1,15 @@
 #include "host_view.h"
 
 #include "app_scheme.h"
+#include "chosen_files.h"
 
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,10 +38,30 @@ QWebEngineScript channelClientScript() {
     return script;
 }
 
+// A page whose file chooser tells the host which files the user chose.
+class HostPage : public QWebEnginePage {
+  public:
+    HostPage(QWebEngineProfile* profile, ChosenFiles* chosen, QObject* parent)
+        : QWebEnginePage(profile, parent), chosen_(chosen) {}
+
+  protected:
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override {
+        const QStringList files = QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+        if (chosen_)
+            chosen_->remember(files);
+        return files;
+    }
+
+  private:
+    ChosenFiles* chosen_;
+};
+
 } // namespace
 
 HostView::HostView(const PageSetup& setup, QWidget* parent) : QWebEngineView(parent), setup_(setup) {
-    auto* page = new QWebEnginePage(setup.profile, this);
+    // Only the program's own pages (those with the bridge) can ask the host for a chosen file.
+    auto* page = new HostPage(setup.profile, setup.bridge ? setup.chosenFiles : nullptr, this);
     if (setup.bridge) {
         auto* channel = new QWebChannel(page);
         channel->registerObject(QStringLiteral("sorvint"), setup.bridge);
@@ -111,6 +134,15 @@ bool HostView::event(QEvent* event) {
 }
 
 bool HostView::eventFilter(QObject* watched, QEvent* event) {
+    // Files dropped on the page: the host learns their paths; the page gets them as usual.
+    if (event->type() == QEvent::Drop && setup_.bridge && setup_.chosenFiles) {
+        const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+        QStringList paths;
+        for (const QUrl& url : data ? data->urls() : QList<QUrl>())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        setup_.chosenFiles->remember(paths);
+    }
     if (navigate(event))
         return true;
     return QWebEngineView::eventFilter(watched, event);

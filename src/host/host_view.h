@@ -11,6 +11,7 @@ class QWebEngineProfile;
 
 namespace sorvint::host {
 
+class ChosenFiles;
 class HostView;
 
 // What a new web view needs: the profile that serves and stores, the bridge object for the
@@ -19,6 +20,7 @@ struct PageSetup {
     QWebEngineProfile* profile = nullptr;
     QObject* bridge = nullptr;
     std::function<HostView*(const PageSetup&)> openWindow;
+    ChosenFiles* chosenFiles = nullptr; // told of every file the user chooses or drops
 };
 
 // A web view that behaves as the pages expect of a browser: window.print() asks the system print

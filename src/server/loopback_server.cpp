@@ -2,6 +2,7 @@
 
 #include "../api/photo_route.h"
 #include "../api/web_assets.h"
+#include "../store/backup_jobs.h"
 
 #include <httplib.h>
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -21,6 +23,8 @@ namespace {
 const char* kCookie = "sorvint_token";
 // A command carries at most a piece of a backup file (4 MB of text, escaped) or a photo.
 constexpr std::uint64_t kMaxCommandBytes = std::uint64_t(64) << 20;
+// A backup file travels beside the door: uploaded as one stream of bytes, downloaded as one file.
+const char* kUploadPath = "/api/backup-upload/";
 
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -67,6 +71,25 @@ void sendStatic(httplib::Response& res, std::string_view bytes, const std::strin
             return offset < bytes.size() &&
                    sink.write(bytes.data() + offset, std::min(length, bytes.size() - offset));
         });
+}
+
+// Content-Disposition for a download: a plain ASCII name for old readers and the UTF-8 name
+// (Devanagari school names) in its encoded form.
+std::string attachmentHeader(const std::string& fileName) {
+    std::string plain, encoded;
+    const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : fileName) {
+        const bool safe = std::isalnum(c) || c == '.' || c == '_' || c == '-';
+        plain.push_back(safe ? static_cast<char>(c) : '_');
+        if (safe) {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[c >> 4]);
+            encoded.push_back(hex[c & 15]);
+        }
+    }
+    return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
 }
 
 bool isOpeningPath(const std::string& path) {
@@ -175,21 +198,32 @@ struct LoopbackServer::Impl {
             refuse(res, 403, "Forbidden");
             return false;
         }
-        if (req.path == "/api/invoke") {
+        const bool upload = req.path.starts_with(kUploadPath);
+        if (req.path == "/api/invoke" || upload) {
             const std::string origin =
                 req.has_header("Origin") ? req.get_header_value("Origin") : req.get_header_value("Referer");
             if (!origin.empty() && origin != own && !origin.starts_with(own + "/")) {
                 refuse(res, 403, "Forbidden: commands come only from the program's own pages");
                 return false;
             }
-            if (req.method == "POST" &&
-                mediaType(req.get_header_value("Content-Type")) != "application/json") {
-                refuse(res, 415, "Commands are taken only as application/json");
+            const char* wanted = upload ? "application/octet-stream" : "application/json";
+            if (req.method == "POST" && mediaType(req.get_header_value("Content-Type")) != wanted) {
+                refuse(res, 415,
+                       upload ? "A backup file is taken only as application/octet-stream"
+                              : "Commands are taken only as application/json");
                 return false;
             }
-            // Refused here rather than by the reader, which would first wait for the whole body.
-            if (req.get_header_value<std::uint64_t>("Content-Length") > kMaxCommandBytes) {
-                refuse(res, 413, "A command carries at most 64 MB");
+            // Sizes are refused here rather than by the reader, which would first wait for the
+            // whole body; a body of unknown length is not taken at all.
+            if (req.method == "POST" && !req.has_header("Content-Length")) {
+                refuse(res, 411, "A request must give its length");
+                return false;
+            }
+            const std::uint64_t limit = upload ? BackupJobs::kMaxUpload : kMaxCommandBytes;
+            if (req.get_header_value<std::uint64_t>("Content-Length") > limit) {
+                refuse(res, 413,
+                       upload ? "The file is too large for a backup (more than 1 GB)"
+                              : "A command carries at most 64 MB");
                 return false;
             }
         }
@@ -200,8 +234,75 @@ struct LoopbackServer::Impl {
         return true;
     }
 
+    void answer(httplib::Response& res, int status, const Json& body) {
+        res.status = status;
+        securityHeaders(res);
+        res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
+    }
+
+    // The chosen backup file, written to the upload's work file as it arrives. A body that stops
+    // short of its announced length (the page left, the file became unreadable) leaves nothing
+    // behind, and the file accepted before it stays.
+    void receiveUpload(const std::string& uploadId, const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& read) {
+        BackupJobs& jobs = dispatcher.engine().backupJobs();
+        const std::uint64_t expected = req.get_header_value<std::uint64_t>("Content-Length");
+        std::uint64_t received = 0;
+        std::string error;
+        const bool whole = read([&](const char* data, std::size_t length) {
+            try {
+                jobs.appendUpload(uploadId, std::string_view(data, length));
+                received += length;
+                return true;
+            } catch (const std::exception& e) {
+                error = e.what();
+                return false;
+            }
+        });
+        if (whole && error.empty() && received == expected) {
+            answer(res, 200, Json{{"result", {{"received", received}}}});
+            return;
+        }
+        jobs.dropUpload(uploadId);
+        if (error.empty())
+            error = "The backup file did not arrive whole (" + std::to_string(received) + " of " +
+                    std::to_string(expected) + " bytes); nothing was changed: choose it again";
+        answer(res, 400, Json{{"error", error}});
+    }
+
+    // A finished export, streamed from its work file as a download under its own name.
+    void sendExport(const std::string& jobId, httplib::Response& res) {
+        BackupJobs::ExportFile file;
+        try {
+            file = dispatcher.engine().backupJobs().exportFile(jobId);
+        } catch (const std::exception& e) {
+            answer(res, 404, Json{{"error", e.what()}});
+            return;
+        }
+        auto in = std::make_shared<std::ifstream>(file.path, std::ios::binary);
+        if (!*in) {
+            answer(res, 500, Json{{"error", "The backup file could not be read"}});
+            return;
+        }
+        // Forgotten now; the file stays on disk while the answer below reads it.
+        dispatcher.engine().backupJobs().discard(jobId);
+        securityHeaders(res);
+        res.set_header("Content-Disposition", attachmentHeader(file.fileName));
+        auto buffer = std::make_shared<std::vector<char>>(std::size_t(1) << 20);
+        res.set_content_provider(
+            file.size, "application/json",
+            [in, buffer, hold = file.hold](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                in->seekg(static_cast<std::streamoff>(offset));
+                in->read(buffer->data(), static_cast<std::streamsize>(std::min(length, buffer->size())));
+                const auto got = in->gcount();
+                return got > 0 && sink.write(buffer->data(), static_cast<std::size_t>(got));
+            });
+    }
+
     void routes() {
-        http.set_payload_max_length(kMaxCommandBytes);
+        // Bodies are bounded per address before they are read (see allowed()).
+        http.set_payload_max_length(BackupJobs::kMaxUpload);
         // A request must keep arriving: a connection silent for this long is dropped.
         http.set_read_timeout(5, 0);
         http.set_write_timeout(30, 0);
@@ -223,6 +324,14 @@ struct LoopbackServer::Impl {
             securityHeaders(res);
             res.set_content(std::move(answer.body), "application/json; charset=utf-8");
         });
+        http.Post(
+            R"(/api/backup-upload/([0-9a-f]+))",
+            [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                receiveUpload(req.matches[1], req, res, read);
+            });
+        http.Get(
+            R"(/api/backup-file/([0-9a-f]+))",
+            [this](const httplib::Request& req, httplib::Response& res) { sendExport(req.matches[1], res); });
         http.Get(R"(/photo/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             auto id = photoIdOfPath(req.path.substr(1));
             auto image = id ? studentPhotoImage(dispatcher.engine(), *id) : std::nullopt;

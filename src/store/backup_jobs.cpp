@@ -26,6 +26,8 @@ struct BackupJobs::WorkFile {
 struct BackupJobs::Upload {
     std::shared_ptr<WorkFile> file;
     std::ofstream out;
+    std::uint64_t size = 0; // as announced
+    std::uint64_t received = 0;
     bool finished = false;
 };
 
@@ -38,6 +40,8 @@ struct BackupJobs::Job {
     std::string state = "running";
     Json result;
     std::string error;
+    // Runs on the job's thread once it has been reported done (tidying that nobody waits for).
+    std::function<void()> afterwards;
 
     void emit(Json event) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -47,13 +51,21 @@ struct BackupJobs::Job {
 
 namespace {
 
-std::string readWhole(const fs::path& path) {
+// A work file's bytes, read whole into memory that is not cleared first (it is all overwritten).
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+FileText readWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw StoreError("The backup file could not be read");
-    std::string text;
-    text.resize(static_cast<std::size_t>(fs::file_size(path)));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    FileText text;
+    text.size = static_cast<std::size_t>(fs::file_size(path));
+    text.bytes.reset(new char[text.size ? text.size : 1]);
+    in.read(text.bytes.get(), static_cast<std::streamsize>(text.size));
     if (!in)
         throw StoreError("The backup file could not be read");
     return text;
@@ -127,6 +139,7 @@ std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
     std::string id = newId();
     auto up = std::make_shared<Upload>();
     up->file = newFile("upload", id);
+    up->size = static_cast<std::uint64_t>(size);
     up->out.open(up->file->path, std::ios::binary | std::ios::trunc);
     if (!up->out)
         throw StoreError("The backup file cannot be stored in the data folder");
@@ -140,7 +153,8 @@ void BackupJobs::appendUpload(const std::string& uploadId, std::string_view text
     if (up->finished)
         throw RefusedError("This backup file has been read already");
     up->out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!up->out || static_cast<std::uint64_t>(up->out.tellp()) > kMaxUpload) {
+    up->received += text.size();
+    if (!up->out || up->received > kMaxUpload) {
         uploads_.erase(uploadId);
         throw StoreError("The backup file could not be stored in the data folder (disk full?)");
     }
@@ -157,7 +171,7 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         up->finished = true;
     }
     try {
-        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path)));
+        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path).view()));
         std::lock_guard<std::mutex> lock(mutex_);
         acceptedUpload_ = uploadId;
         for (auto it = uploads_.begin(); it != uploads_.end();)
@@ -168,6 +182,18 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         uploads_.erase(uploadId);
         throw;
     }
+}
+
+Json BackupJobs::uploadStatus(const std::string& uploadId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto up = findUpload(uploadId);
+    return {{"received", up->received}, {"size", up->size}};
+}
+
+void BackupJobs::dropUpload(const std::string& uploadId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (uploadId != acceptedUpload_)
+        uploads_.erase(uploadId);
 }
 
 void BackupJobs::launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
@@ -186,14 +212,19 @@ void BackupJobs::launch(const std::string& id, const std::string& kind, std::sha
     job->thread = std::thread([job, work = std::move(work)] {
         try {
             Json result = work(*job);
-            std::lock_guard<std::mutex> jl(job->mutex);
-            job->result = std::move(result);
-            job->state = "done";
+            {
+                std::lock_guard<std::mutex> jl(job->mutex);
+                job->result = std::move(result);
+                job->state = "done";
+            }
+            if (job->afterwards)
+                job->afterwards();
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> jl(job->mutex);
             job->error = e.what();
             job->state = "failed";
         }
+        job->afterwards = nullptr;
     });
 }
 
@@ -244,8 +275,24 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
     std::string id = newId();
     std::string dbPath = dbPath_;
     launch(id, "restore", file, [file, mode, dbPath](Job& job) {
-        std::string text = readWhole(file->path);
-        RecordStore store(dbPath);
+        FileText text = readWhole(file->path);
+        auto connection = std::make_shared<RecordStore>(dbPath);
+        RecordStore& store = *connection;
+        // The whole restore is one transaction: pages that would not fit the default cache are
+        // written out to the log and written again when they change once more. Pages read while
+        // clearing are not mapped into memory, which would hold them all at once.
+        store.exec("PRAGMA cache_size=-32768");
+        store.exec("PRAGMA mmap_size=0");
+        // The log is copied into the store file after the restore has been reported: it is safe
+        // on disk once committed, and nobody need wait for the copy.
+        store.exec("PRAGMA wal_autocheckpoint=0");
+        job.afterwards = [connection] {
+            try {
+                connection->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception&) {
+                // The next write's own checkpoint does it then.
+            }
+        };
         RestoreListener listener;
         listener.clearing = [&](std::size_t i, const std::string& name) {
             job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
@@ -263,7 +310,7 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                       {"written", o.written},
                       {"failed", o.failed}});
         };
-        RestoreResult r = restoreBackup(store, text, mode, listener);
+        RestoreResult r = restoreBackup(store, text.view(), mode, listener);
         return Json{{"written", r.written}, {"failed", r.failed}};
     });
     return id;
@@ -313,6 +360,19 @@ Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
     }
     const std::uint64_t next = offset + text.size();
     return {{"text", std::move(text)}, {"next", next}, {"size", size}};
+}
+
+BackupJobs::ExportFile BackupJobs::exportFile(const std::string& jobId) {
+    auto job = findJob(jobId);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    if (job->kind != "export" || job->state != "done")
+        throw RefusedError("The backup file is not ready");
+    ExportFile out;
+    out.path = job->file->path.string();
+    out.fileName = job->result.value("fileName", std::string());
+    out.size = fs::file_size(job->file->path);
+    out.hold = job->file;
+    return out;
 }
 
 void BackupJobs::discard(const std::string& jobId) {

@@ -15,10 +15,11 @@
 namespace sorvint {
 
 // Backup files run to hundreds of megabytes, so they never travel through the door whole: an
-// upload arrives in pieces into a file of the data folder, an export is written to such a file and
-// fetched in pieces. Export and restore run as jobs on their own thread and their own connection
-// to the store, so the door stays free for the page to ask how far they have come; a restore's
-// writes stay invisible to everyone else until it commits as a whole.
+// upload is written into a file of the data folder as it arrives (one stream of bytes from the
+// browser or the host's own read of the chosen file; text pieces through the door where neither
+// can be had), and an export is written to such a file, which is handed out whole. Export and restore run as
+// jobs on their own thread and their own connection to the store, so the door stays free for the page to ask
+// how far they have come; a restore's writes stay invisible to everyone else until it commits as a whole.
 class BackupJobs {
   public:
     // dataDir: where the work files go (a folder of their own, emptied here); dbPath: the store.
@@ -33,6 +34,10 @@ class BackupJobs {
     std::string beginUpload(const std::string& fileName, double size);
     void appendUpload(const std::string& uploadId, std::string_view text);
     Json finishUpload(const std::string& uploadId);
+    // How many bytes of an unfinished upload have arrived: {"received", "size"}.
+    Json uploadStatus(const std::string& uploadId);
+    // Forgets an upload that did not arrive whole; the last accepted file stays.
+    void dropUpload(const std::string& uploadId);
 
     std::string startExport(std::vector<std::string> stores, std::string exportedAt);
     std::string startRestore(const std::string& uploadId, RestoreMode mode);
@@ -43,6 +48,16 @@ class BackupJobs {
 
     // A piece of a finished export, never cut inside a character: {"text", "next", "size"}.
     Json exportPiece(const std::string& jobId, std::uint64_t offset);
+
+    // The file of a finished export, to be handed out whole; `hold` keeps it on disk while it is
+    // read, even when the job is discarded meanwhile.
+    struct ExportFile {
+        std::string path;
+        std::string fileName;
+        std::uint64_t size = 0;
+        std::shared_ptr<const void> hold;
+    };
+    ExportFile exportFile(const std::string& jobId);
 
     // Forgets a job and deletes its file.
     void discard(const std::string& jobId);

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace sorvint {
 
@@ -248,6 +250,36 @@ void RecordStore::putRaw(std::string_view store, std::int64_t id, std::string_vi
     });
 }
 
+RecordStore::RawWriter::RawWriter(RecordStore& store, std::string_view storeName)
+    : store_(store), def_(store.requireStore(storeName)) {
+    store_.requireWritable();
+    if (store_.savepointDepth_ == 0)
+        throw std::logic_error("RawWriter needs a transaction");
+    insert_ = std::make_unique<Statement>(store_.db_, "INSERT OR REPLACE INTO " + sqlName(def_.name) +
+                                                          " (id, data) VALUES (?1, ?2)");
+}
+
+RecordStore::RawWriter::~RawWriter() = default;
+
+void RecordStore::RawWriter::put(std::int64_t id, std::string_view text) {
+    if (id < 1 || id > kMaxRecordId)
+        throw RefusedError("A record id must be a whole number from 1 to 9007199254740991");
+    insert_->bind(1, id).bind(2, text);
+    insert_->step();
+    insert_->reset();
+    maxId_ = std::max(maxId_, id);
+}
+
+void RecordStore::RawWriter::finish() {
+    if (maxId_ == 0)
+        return;
+    Statement next(store_.db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
+                               "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
+    next.bind(1, def_.name).bind(2, maxId_ + 1);
+    next.step();
+    maxId_ = 0;
+}
+
 std::int64_t RecordStore::add(std::string_view store, Json record) {
     return write(requireStore(store), std::move(record), true);
 }
@@ -353,7 +385,27 @@ void RecordStore::clear(std::string_view store) {
                             "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
         keep.bind(1, def.name).bind(2, nextId(def.name));
         keep.step();
+        // A table with triggers is emptied row by row, each row's index keys computed from its
+        // text again (the photos!); without them SQLite drops its pages whole. So the triggers
+        // (which count the store's changes) step aside for the moment, and the change is counted
+        // once here.
+        std::vector<std::pair<std::string, std::string>> triggers; // name, sql
+        {
+            Statement q(db_, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1");
+            q.bind(1, def.name);
+            while (q.step())
+                triggers.emplace_back(q.text(0), q.text(1));
+        }
+        for (const auto& t : triggers)
+            exec("DROP TRIGGER " + sqlName(t.first));
         exec("DELETE FROM " + sqlName(def.name));
+        for (const auto& t : triggers)
+            exec(t.second);
+        if (!triggers.empty()) {
+            Statement count(db_, "UPDATE sorvint_change_count SET changes = changes + 1 WHERE store = ?1");
+            count.bind(1, def.name);
+            count.step();
+        }
     });
 }
 

@@ -17,6 +17,8 @@ struct sqlite3;
 
 namespace sorvint {
 
+class Statement;
+
 // The address under which lists show a stored photo ("photo/<id>?v=<tag>"), empty for no photo.
 std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo);
 
@@ -54,6 +56,25 @@ class RecordStore {
     // checked by the caller (a restore writes hundreds of megabytes of photos this way without
     // parsing them again). Replaces any record with that id and moves the numbering past it.
     void putRaw(std::string_view store, std::int64_t id, std::string_view text);
+
+    // Writes many records of one store as putRaw does, inside the caller's transaction, through one
+    // prepared statement; the numbering moves past the largest id written when finish() is called.
+    // A restore writes tens of thousands of records this way.
+    class RawWriter {
+      public:
+        RawWriter(RecordStore& store, std::string_view storeName);
+        ~RawWriter();
+        RawWriter(const RawWriter&) = delete;
+        RawWriter& operator=(const RawWriter&) = delete;
+        void put(std::int64_t id, std::string_view text);
+        void finish();
+
+      private:
+        RecordStore& store_;
+        const StoreDef& def_;
+        std::unique_ptr<Statement> insert_;
+        std::int64_t maxId_ = 0;
+    };
 
     // One record whole as its stored JSON text, or nothing.
     std::optional<std::string> getRaw(std::string_view store, std::int64_t id);

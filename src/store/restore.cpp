@@ -114,8 +114,8 @@ std::int64_t plainId(std::string_view value) {
 }
 
 // Writes one record of the file; false when it is counted as a failure. A store failure throws.
-bool restoreRecord(RecordStore& store, const std::string& storeName, std::string_view record,
-                   std::string& scratch) {
+bool restoreRecord(RecordStore& store, RecordStore::RawWriter& writer, const std::string& storeName,
+                   std::string_view record, std::string& scratch) {
     if (record.empty() || record.front() != '{')
         return false;
     // Most records (and every photo) go in as the text they are. Records whose id needs the store's
@@ -137,7 +137,7 @@ bool restoreRecord(RecordStore& store, const std::string& storeName, std::string
     if (id && !repeated && !photoText.starts_with("\"photo/")) {
         scratch.clear();
         appendCompactJson(record, scratch);
-        store.putRaw(storeName, id, scratch);
+        writer.put(id, scratch);
         return true;
     }
     Json parsed;
@@ -192,12 +192,14 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
                 // Never a new table: every record of an unknown store is a failure.
                 outcome.failed = info.records;
             } else {
+                RecordStore::RawWriter writer(store, name);
                 forEachJsonElement(value, [&](std::string_view record) {
-                    if (restoreRecord(store, name, record, scratch))
+                    if (restoreRecord(store, writer, name, record, scratch))
                         ++outcome.written;
                     else
                         ++outcome.failed;
                 });
+                writer.finish();
             }
             result.written += outcome.written;
             result.failed += outcome.failed;

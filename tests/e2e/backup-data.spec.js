@@ -212,3 +212,42 @@ test('records that cannot be written are counted, logged and warned about', asyn
   await page.screenshot({ path: '/tmp/backup-errors.png', fullPage: true });
   expect(await everything()).toEqual(before);
 });
+
+test('an upload cut off midway changes nothing, says so and keeps the file loaded before it', async ({
+  page,
+}) => {
+  await seedSchool();
+  const before = await everything();
+  await openPage(page);
+  const { file } = await exportFile(page);
+  await chooseFile(page, file);
+  await expect(page.locator('#restoreBtn')).toBeEnabled();
+  const loaded = await page.locator('#infoFile').textContent();
+  // The connection breaks while the file is on its way.
+  await page.route('**/api/backup-upload/**', (route) => route.abort('connectionreset'));
+  await chooseFile(page, writeTemp('other.json', JSON.stringify({ version: 3, stores: { classes: [] } })));
+  await expect(toast(page, 'nothing was changed: choose it again', 'error')).toBeVisible();
+  await page.unroute('**/api/backup-upload/**');
+  await expect(page.locator('#infoFile')).toHaveText(loaded);
+  await expect(page.locator('#restoreBtn')).toBeEnabled();
+  await expect(page.locator('#dropHint')).toHaveText('Click here and select the file (.json)');
+  expect(await everything()).toEqual(before);
+  // The earlier file still restores.
+  await restore(page, 'replace');
+  await expect(page.locator('#restoreLabel')).toHaveText('Complete!');
+  expect(await everything()).toEqual(before);
+});
+
+test('a file replaced on disk after it was chosen restores as it was read, whole', async ({ page }) => {
+  await seedSchool();
+  const before = await everything();
+  await openPage(page);
+  const { file } = await exportFile(page);
+  await chooseFile(page, file);
+  await expect(page.locator('#infoRecords')).toHaveText('16 records (15 stores)');
+  fs.writeFileSync(file, JSON.stringify({ version: 3, stores: { classes: [{ id: 9, name: 'Class 9' }] } }));
+  await srv.invoke('dbPut', 'classes', { id: 5, name: 'Class 5' });
+  await restore(page, 'replace');
+  await expect(page.locator('#restoreLog')).toContainText('✅ Restore complete! Total: 16 records');
+  expect(await everything()).toEqual(before);
+});

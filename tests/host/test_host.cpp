@@ -206,7 +206,7 @@ class HostTest : public QObject {
     void windowFitsTheScreen() {
         PageWindow& main = host_->mainWindow();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}},
+        PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}, nullptr},
                          WindowShape{"fresh", "Fresh", QSize(1280, 800), QSize(1024, 650)});
         QCOMPARE(fresh.size(), fittedSize(QSize(1280, 800), QSize(1024, 650), area.size()));
         QVERIFY(fresh.width() <= area.width() && fresh.height() <= area.height());
@@ -666,6 +666,79 @@ class HostTest : public QObject {
                                       .toString(),
                                   QString("backup.json"), kWait);
         evalJs(mainPage(), "document.getElementById('chooser').remove()");
+    }
+
+    // The backup page in the desktop program: the export lands in the Downloads folder under its
+    // own name, whole; a file chosen through the host's chooser is read by the host itself (no
+    // pieces through the bridge), and what is restored is the file as it was read, even when it
+    // is replaced on disk before the restore.
+    void backupFilesTravelBesideTheBridge() {
+        host_->mainWindow().view()->setUrl(appUrl("backup-data.html"));
+        // The address changes before the new page replaces the old one: wait for the page itself.
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "!!document.getElementById('restoreBtn') && "
+                                                    "document.body.dataset.ready === '1'")
+                                     .toBool(),
+                                 kWait);
+        const auto put = awaitJs(mainPage(), "invoke('dbPut', ['classes', { id: 7, name: 'Class 7' }])");
+        QVERIFY2(put.contains("ok"), put.dump().c_str());
+
+        QSignalSpy finished(&host_->downloads(), &Downloads::finished);
+        evalJs(mainPage(), "document.getElementById('exportBtn').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QVERIFY(finished[0][1].toBool());
+        const QString exported = finished[0][0].toString();
+        QVERIFY2(QFileInfo(exported).fileName().startsWith("Sorvint_Backup_"), qPrintable(exported));
+        QFile exportedFile(exported);
+        QVERIFY(exportedFile.open(QIODevice::ReadOnly));
+        const auto data = sorvint::Json::parse(exportedFile.readAll().toStdString());
+        QCOMPARE(textOf(data["stores"]["classes"].back(), "name"), QString("Class 7"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("chosen.json");
+        auto write = [&](const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        write(
+            R"({"version":3,"stores":{"classes":[{"id":100,"name":"Chosen A"},{"id":101,"name":"Chosen B"}]}})");
+        evalJs(mainPage(), "window.__pieces = 0; (function () { const send = window.restoreUploadChunk; "
+                           "window.restoreUploadChunk = function () { window.__pieces += 1; "
+                           "return send.apply(null, arguments); }; })()");
+        const QVariantList box =
+            evalJs(mainPage(), "(function () { const z = document.getElementById('dropZone'); "
+                               "z.scrollIntoView(); const r = z.getBoundingClientRect(); "
+                               "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                .toList();
+        QCOMPARE(box.size(), 2);
+        DialogAnswerer<QFileDialog> choose([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir.path());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText("chosen.json");
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+        QTest::mouseClick(host_->mainWindow().view()->focusProxy(), Qt::LeftButton, {},
+                          QPoint(box[0].toInt(), box[1].toInt()));
+        QTRY_VERIFY_WITH_TIMEOUT(choose.seen(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evalJs(mainPage(), "document.getElementById('infoRecords').textContent").toString(),
+            QString("2 records (1 stores)"), kWait);
+        QCOMPARE(evalJs(mainPage(), "window.__pieces").toInt(), 0);
+
+        write(R"({"version":3,"stores":{"classes":[{"id":100,"name":"Replaced"}]}})");
+        evalJs(mainPage(), "document.getElementById('restoreBtn').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "!!document.querySelector('.confirm-delete')").toBool(),
+                                 kWait);
+        evalJs(mainPage(), "document.querySelector('.confirm-delete').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evalJs(mainPage(), "document.getElementById('restoreLabel').textContent").toString(),
+            QString("Complete!"), kWait);
+        auto restored = awaitJs(mainPage(), "invoke('dbGetAll', ['classes'])");
+        QStringList names;
+        for (const auto& c : restored["ok"])
+            names << textOf(c, "name");
+        QVERIFY2(names.contains("Chosen A") && names.contains("Chosen B") && !names.contains("Replaced"),
+                 qPrintable(names.join(", ")));
     }
 
     void windowPrintAsksThePrintDialog() {

@@ -1,5 +1,6 @@
 // The loopback server against raw connections: what it decides from a request's headers alone,
 // and that slow connections cannot hold the door shut.
+#include "common/errors.h"
 #include "server/loopback_server.h"
 #include "temp_dir.h"
 
@@ -41,6 +42,31 @@ class Connection {
         if (::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
             throw std::runtime_error("cannot send");
     }
+    // Nothing more will be sent: the request ends here, however much it announced.
+    void endSending() { ::shutdown(fd_, SHUT_WR); }
+    // The whole answer: head and body (as long as its Content-Length says).
+    std::pair<std::string, std::string> answer() {
+        std::string got;
+        char buf[65536];
+        std::size_t headEnd;
+        while ((headEnd = got.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0)
+                return {got, ""};
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string head = got.substr(0, headEnd);
+        std::string body = got.substr(headEnd + 4);
+        const auto at = head.find("Content-Length: ");
+        const std::size_t length = at == std::string::npos ? 0 : std::stoull(head.substr(at + 16));
+        while (body.size() < length) {
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            body.append(buf, static_cast<std::size_t>(n));
+        }
+        return {head, body};
+    }
     // The status line of the answer, or "" when the connection ended without one.
     std::string statusLine() {
         std::string got;
@@ -68,6 +94,13 @@ class LoopbackServerTest : public ::testing::Test {
 
     std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
 
+    // The head of a backup upload of `length` bytes, as the page's request sends it.
+    std::string uploadHead(const std::string& uploadId, std::size_t length) const {
+        return "POST /api/backup-upload/" + uploadId + " HTTP/1.1\r\n" + host() +
+               "X-Sorvint-Token: secret\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+               std::to_string(length) + "\r\n\r\n";
+    }
+
     TempDir dir;
     Engine engine;
     Dispatcher door;
@@ -89,12 +122,91 @@ TEST_F(LoopbackServerTest, RequestsAreJudgedByTheirHeadersBeforeAnyBodyIsRead) {
         {host() + json + "X-Sorvint-Token: secret\r\n", "HTTP/1.1 413"},
         {host() + "Content-Type: text/plain\r\nContent-Length: 1000000000\r\nX-Sorvint-Token: secret\r\n",
          "HTTP/1.1 415"},
+        {host() +
+             "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\nX-Sorvint-Token: secret\r\n",
+         "HTTP/1.1 411"},
     };
     for (const auto& [headers, status] : cases) {
         Connection c(port);
         c.send("POST /api/invoke HTTP/1.1\r\n" + headers + "\r\n");
         EXPECT_TRUE(c.statusLine().starts_with(status)) << headers;
     }
+    // A backup upload may be large, but not without bound, and only as bytes from the own pages.
+    const std::string bytes = "Content-Type: application/octet-stream\r\nX-Sorvint-Token: secret\r\n";
+    const std::pair<std::string, std::string> uploads[] = {
+        {host() + bytes + "Content-Length: 1073741825\r\n", "HTTP/1.1 413"},
+        {host() + bytes + "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411"},
+        {host() + "Content-Type: application/json\r\nContent-Length: 10\r\nX-Sorvint-Token: secret\r\n",
+         "HTTP/1.1 415"},
+        {host() + bytes + "Content-Length: 10\r\nOrigin: http://example.com\r\n", "HTTP/1.1 403"},
+        {host() + "Content-Type: application/octet-stream\r\nContent-Length: 10\r\n", "HTTP/1.1 403"},
+    };
+    for (const auto& [headers, status] : uploads) {
+        Connection c(port);
+        c.send("POST /api/backup-upload/0123abcd HTTP/1.1\r\n" + headers + "\r\n");
+        EXPECT_TRUE(c.statusLine().starts_with(status)) << headers;
+    }
+}
+
+// The chosen file streams into the engine's work file whole or not at all: an upload cut off
+// midway is dropped and says so, and the file loaded before it stays loaded.
+TEST_F(LoopbackServerTest, ABackupFileUploadArrivesWholeOrNotAtAll) {
+    const std::string text =
+        R"({"version":3,"stores":{"classes":[{"id":1,"name":"Class 1"},{"id":2,"name":"Class 2"}]}})";
+    const std::string first = door.invoke("restoreUploadBegin", {"first.json", text.size()});
+    {
+        Connection c(port);
+        c.send(uploadHead(first, text.size()) + text);
+        EXPECT_TRUE(c.answer().first.starts_with("HTTP/1.1 200"));
+    }
+    Json info = door.invoke("restoreUploadFinish", {first});
+    EXPECT_EQ(info["records"], 2);
+
+    const std::string cut = door.invoke("restoreUploadBegin", {"cut.json", text.size()});
+    {
+        Connection c(port);
+        c.send(uploadHead(cut, text.size()) + text.substr(0, text.size() / 2));
+        c.endSending();
+        // The server ends the connection once it has given up on the request (the page that
+        // left hears nothing; a page whose file could not be read is told by its own fetch).
+        c.answer();
+    }
+    EXPECT_THROW(door.invoke("restoreUploadStatus", {cut}), RefusedError) << "the cut upload is forgotten";
+    EXPECT_THROW(door.invoke("restoreUploadFinish", {cut}), RefusedError);
+    EXPECT_EQ(door.invoke("restoreUploadStatus", {first})["received"], text.size());
+    EXPECT_EQ(engine.store().count("classes"), 0) << "nothing is restored by an upload";
+}
+
+// A finished export is handed out whole from its own address, once, under the file's name.
+TEST_F(LoopbackServerTest, AFinishedExportIsDownloadedWhole) {
+    engine.store().put("school", Json{{"name", "राम School"}});
+    engine.store().put("classes", Json{{"name", "Class 1"}});
+    const std::string jobId =
+        door.invoke("backupExportStart", Json::array({Json::array({"school", "academic"})}))["jobId"];
+    Json status;
+    do // the export runs on its own thread; its end is awaited by asking, as the page does
+        status = door.invoke("backupJobStatus", {jobId, 0});
+    while (status["state"] == "running");
+    ASSERT_EQ(status["state"], "done") << status.dump();
+    const std::string get =
+        "GET /api/backup-file/" + jobId + " HTTP/1.1\r\n" + host() + "X-Sorvint-Token: secret\r\n\r\n";
+    {
+        Connection c(port);
+        c.send(get);
+        auto [head, body] = c.answer();
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+        const std::string name = status["result"]["fileName"];
+        EXPECT_TRUE(name.starts_with("Sorvint_Backup_राम_School_")) << name;
+        EXPECT_NE(head.find("filename*=UTF-8''Sorvint_Backup_%E0%A4%B0%E0%A4%BE%E0%A4%AE_School_"),
+                  std::string::npos)
+            << head;
+        Json file = Json::parse(body);
+        EXPECT_EQ(file["stores"]["classes"].size(), 1u);
+        EXPECT_EQ(file["school"], "राम School");
+    }
+    Connection again(port);
+    again.send(get);
+    EXPECT_TRUE(again.statusLine().starts_with("HTTP/1.1 404"));
 }
 
 // Connections that send a request a byte at a time hold a thread each while they last; more of

@@ -1,17 +1,19 @@
 // The backup page: the store summary, the export, the restore and the full reset. The engine writes,
-// reads, checks and restores the backup file; this page picks the file, carries it to the engine in
-// pieces, follows the engine's jobs and shows their progress and log.
+// reads, checks and restores the backup file; this page picks the file, has it carried to the engine
+// (one stream of bytes in the browser, text pieces through the door where nothing else can), follows
+// the engine's jobs and shows their progress and log. A finished export is downloaded from the
+// address that hands out its file.
 (function () {
   'use strict';
 
   defineCommands([
     'backupSummary',
     'backupExportStart',
-    'backupExportPiece',
     'backupJobStatus',
     'backupDiscard',
     'restoreUploadBegin',
     'restoreUploadChunk',
+    'restoreUploadStatus',
     'restoreUploadFinish',
     'restoreRun',
     'resetAllStores',
@@ -133,16 +135,15 @@
     btn.textContent = '📥 Download Backup File';
   }
 
-  function fetchBackupFile(jobId) {
-    const parts = [];
-    function next(offset) {
-      return backupExportPiece(jobId, offset).then(function (piece) {
-        parts.push(piece.text);
-        if (piece.next >= piece.size) return new Blob(parts, { type: 'application/json' });
-        return next(piece.next);
-      });
-    }
-    return next(0);
+  // The finished file is handed out whole from its own address; the download lands under the
+  // file's name. The engine forgets the file once it has been handed out.
+  function downloadBackupFile(jobId, fileName) {
+    const link = document.createElement('a');
+    link.href = 'api/backup-file/' + encodeURIComponent(jobId);
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
   }
 
   function startExport() {
@@ -177,9 +178,8 @@
       .then(function (result) {
         $('exportLabel').textContent = 'Creating file...';
         setBar('exportBar', 100);
-        return fetchBackupFile(jobId).then(function (blob) {
-          downloadBlob(blob, result.fileName);
-        });
+        downloadBackupFile(jobId, result.fileName);
+        jobId = null; // handed out: the engine lets it go after the download
       })
       .then(
         function () {
@@ -229,11 +229,85 @@
     if (file) readRestoreFile(file);
   }
 
-  // The file goes to the engine in pieces, read one at a time, so that a file of hundreds of
-  // megabytes neither freezes the window nor sits in memory whole.
-  function uploadFile(file, uploadId) {
+  function showReadProgress(received, size) {
+    $('dropHint').textContent =
+      'Reading the file... ' + (size > 0 ? Math.round((received / size) * 100) : 100) + '%';
+  }
+
+  // Shows how far an upload has come, asking the engine now and then, until `carried` settles.
+  function followUpload(uploadId, size, carried) {
+    let done = false;
+    function poll() {
+      if (done) return;
+      restoreUploadStatus(uploadId).then(
+        function (s) {
+          if (done) return;
+          showReadProgress(s.received, size);
+          setTimeout(poll, POLL_MS * 2);
+        },
+        function () {},
+      );
+    }
+    setTimeout(poll, POLL_MS * 2);
+    return carried.then(
+      function (value) {
+        done = true;
+        return value;
+      },
+      function (err) {
+        done = true;
+        throw err;
+      },
+    );
+  }
+
+  // In the browser the file itself is the body of one request, which the server writes to the
+  // engine's work file as it arrives.
+  function streamFile(file, uploadId) {
+    const sent = fetch('api/backup-upload/' + encodeURIComponent(uploadId), {
+      method: 'POST',
+      credentials: 'same-origin',
+      headers: { 'Content-Type': 'application/octet-stream' },
+      body: file,
+    }).then(
+      function (response) {
+        return response.text().then(function (text) {
+          let answer = null;
+          try {
+            answer = JSON.parse(text);
+          } catch (e) {
+            answer = null;
+          }
+          if (!response.ok || !answer || answer.error !== undefined) {
+            throw new Error(
+              answer && answer.error !== undefined
+                ? String(answer.error)
+                : 'The backup file could not be read (HTTP ' + response.status + ')',
+            );
+          }
+        });
+      },
+      function () {
+        throw new Error(
+          'The backup file could not be read to its end (was it changed or moved?); nothing was changed: choose it again',
+        );
+      },
+    );
+    return followUpload(uploadId, file.size, sent);
+  }
+
+  // In the desktop program the host reads a file that the user chose or dropped itself; it answers
+  // false for a file it was not handed, which then goes in pieces.
+  function hostReadFile(file, uploadId) {
+    const read = invoke('read_chosen_file', [{ uploadId: uploadId, name: file.name, size: file.size }]);
+    return followUpload(uploadId, file.size, read);
+  }
+
+  // Inside the desktop program without a path for the file: it goes to the engine in pieces of
+  // text, read one at a time, so that a large file neither freezes the window nor sits in memory
+  // whole.
+  function uploadPieces(file, uploadId) {
     const decoder = new TextDecoder('utf-8');
-    const hint = $('dropHint');
     function piece(at) {
       if (at >= file.size) {
         const rest = decoder.decode();
@@ -247,11 +321,18 @@
           return restoreUploadChunk(uploadId, decoder.decode(bytes, { stream: true }));
         })
         .then(function () {
-          hint.textContent = 'Reading the file... ' + Math.round((end / file.size) * 100) + '%';
+          showReadProgress(end, file.size);
           return piece(end);
         });
     }
     return piece(0);
+  }
+
+  function uploadFile(file, uploadId) {
+    if (!isDesktopHost()) return streamFile(file, uploadId);
+    return hostReadFile(file, uploadId).then(function (read) {
+      if (!read) return uploadPieces(file, uploadId);
+    });
   }
 
   function showFileInfo(file, info) {
@@ -285,6 +366,7 @@
     restoreUploadBegin(file.name, file.size)
       .then(function (uploadId) {
         return uploadFile(file, uploadId).then(function () {
+          hint.textContent = 'Checking the file...';
           return restoreUploadFinish(uploadId);
         });
       })
