@@ -52,12 +52,6 @@ class Statement {
         return false;
     }
 
-    // Ready to run again with new values.
-    void reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-
     std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
     double real(int col) const { return sqlite3_column_double(stmt_, col); }
     int type(int col) const { return sqlite3_column_type(stmt_, col); }
