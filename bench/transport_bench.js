@@ -81,6 +81,9 @@ function watchFirstRows() {
       requestAnimationFrame(() =>
         requestAnimationFrame(() => {
           window.__firstRows = performance.now();
+          // Said on the console, which the benchmark hears without running script in the page
+          // while it draws (polling would put its own work in the middle of the measured frames).
+          console.log('first rows painted ' + window.__firstRows);
         }),
       );
     }
@@ -99,10 +102,11 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.addInitScript(watchFirstRows);
     const firstRows = [];
-    for (let i = 0; i < 5; i++) {
-      await srv.open(page, 'transport.html');
-      await page.waitForFunction(() => window.__firstRows !== null);
-      firstRows.push(await page.evaluate(() => window.__firstRows));
+    await srv.open(page, 'index.html');
+    for (let i = 0; i < 9; i++) {
+      const painted = page.waitForEvent('console', (m) => m.text().startsWith('first rows painted '));
+      await page.goto(`${srv.base}/transport.html`, { waitUntil: 'commit' });
+      firstRows.push(Number((await painted).text().slice('first rows painted '.length)));
     }
     await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
     const r = await page.evaluate(
@@ -129,7 +133,12 @@ async function main() {
     );
     line('Collection table data after a payment changed (through the door)', r.cold);
     line('Collection table data, index kept (through the door)', r.kept);
-    line('Page open to the first 20 rows painted, 5 openings', firstRows, 0);
+    // The first opening in a fresh browser fetches and compiles everything; the clerk's day is the
+    // openings after it (scripts compiled, fonts kept).
+    console.log(
+      `Page open to the first 20 rows painted, first opening in a fresh browser: ${firstRows[0].toFixed(0)} ms`,
+    );
+    line('Page open to the first 20 rows painted, 8 openings after it', firstRows.slice(1), 0);
   } finally {
     await browser.close();
     await srv.stop();

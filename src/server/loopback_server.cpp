@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvint {
@@ -90,6 +92,28 @@ std::string attachmentHeader(const std::string& fileName) {
         }
     }
     return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
+}
+
+// A tag of each compiled-in file's bytes, made once: a page opened again revalidates its scripts
+// and styles with it and, unchanged, keeps its copy (and the browser its compiled scripts) instead
+// of taking the bytes again.
+const std::string& assetTag(const WebAsset& asset) {
+    static const std::unordered_map<const WebAsset*, std::string> tags = [] {
+        std::unordered_map<const WebAsset*, std::string> out;
+        for (std::string_view path : webAssetPaths()) {
+            const WebAsset* a = findWebAsset(path);
+            std::uint64_t h = 1469598103934665603ull; // FNV-1a
+            for (unsigned char c : a->bytes) {
+                h ^= c;
+                h *= 1099511628211ull;
+            }
+            char text[24];
+            std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+            out.emplace(a, text);
+        }
+        return out;
+    }();
+    return tags.at(&asset);
 }
 
 bool isOpeningPath(const std::string& path) {
@@ -356,6 +380,12 @@ struct LoopbackServer::Impl {
                     sendStatic(res, page->bytes, mimeTypeFor(page->path));
                 else
                     res.set_content("Not found", "text/plain");
+                return;
+            }
+            const std::string& tag = assetTag(*asset);
+            res.set_header("ETag", tag);
+            if (req.get_header_value("If-None-Match") == tag) {
+                res.status = 304;
                 return;
             }
             sendStatic(res, asset->bytes, mimeTypeFor(path));

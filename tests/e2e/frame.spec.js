@@ -124,7 +124,7 @@ test.describe('the frame', () => {
     await srv.invoke('dbClear', 'school');
   });
 
-  test('startPage: the store, then the top bar and the page loading together, then ready; a failed start is reported', async ({
+  test('startPage: the store, the top bar and the page loading together, then ready; a failed start is reported', async ({
     page,
   }) => {
     await srv.invoke('saveSchoolInfo', { name: 'Start School', address: '' });
@@ -147,11 +147,14 @@ test.describe('the frame', () => {
         ),
       ),
     ).toEqual(['', 'loaded', 'Start School']);
-    // The store's answer first, then the top bar's read and the page's read in one request.
+    // The store's state, the top bar's read and the page's read leave together, in one request.
     const sent = requests.map((body) => JSON.parse(body));
-    expect(sent.length).toBe(2);
-    expect(sent[0]).toEqual({ command: 'storeInfo', args: [] });
-    expect(sent[1].map((one) => one.command).sort()).toEqual(['getAllClasses', 'loadSchoolInfo']);
+    expect(sent.length).toBe(1);
+    expect(sent[0].map((one) => one.command).sort()).toEqual([
+      'getAllClasses',
+      'loadSchoolInfo',
+      'storeInfo',
+    ]);
 
     const failures = [
       // [the page's last line, the error toasts, what onError saw]

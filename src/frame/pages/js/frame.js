@@ -28,9 +28,10 @@
 // stands outside the frame (the school profile) says so on its body: <body data-frame="none">.
 // Start-up of every page, the last line of its script:
 //     startPage(loadMyPage);
-// It waits for the store, fills the top bar (framed pages), runs loadMyPage (which may return a
-// promise), reports a failed start, and then says the page is ready: document.body.dataset.ready
-// becomes '1' and window.pageReady (the promise startPage returns) resolves. Options:
+// It asks for the store's state, fills the top bar (framed pages) and runs loadMyPage (which may
+// return a promise) side by side, reports a failed start, and then says the page is ready:
+// document.body.dataset.ready becomes '1' and window.pageReady (the promise startPage returns)
+// resolves. Options:
 // { failure: 'Could not load the dashboard' } leads the error toast; { onError(err) } reports a
 // failed start instead of the toast (a message box, a line in a table).
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
@@ -208,21 +209,17 @@
   }
 
   function injectSchoolHeader() {
-    return window.dbReady
-      .then(function () {
-        return window.loadSchoolInfo();
-      })
-      .then(function (info) {
-        buildFrame();
-        if (!info || !frameBuilt) return;
-        if (info.logo) {
-          const logo = document.getElementById('topbarLogo');
-          logo.src = info.logo;
-          logo.classList.remove('hidden');
-        }
-        document.getElementById('topbarSchoolName').textContent = info.name || 'School Name';
-        document.getElementById('topbarSchoolAddr').textContent = info.address || '';
-      });
+    return window.loadSchoolInfo().then(function (info) {
+      buildFrame();
+      if (!info || !frameBuilt) return;
+      if (info.logo) {
+        const logo = document.getElementById('topbarLogo');
+        logo.src = info.logo;
+        logo.classList.remove('hidden');
+      }
+      document.getElementById('topbarSchoolName').textContent = info.name || 'School Name';
+      document.getElementById('topbarSchoolAddr').textContent = info.address || '';
+    });
   }
 
   // A store file found damaged at start is open for reading only: every page says so, at its top,
@@ -239,26 +236,28 @@
     document.body.classList.add('store-damaged');
   }
 
-  // The one start-up of every page: the store first, then the top bar of a framed page and the
-  // page's own loading, side by side. A failed top bar leaves its placeholder and the page still
-  // loads; any other failure is reported (options.onError, or an error toast led by
-  // options.failure). Either way the page then says it is ready, one way for every page:
-  // document.body.dataset.ready = '1' and the returned promise, also kept as window.pageReady,
-  // resolves. A page that leaves at start (the
-  // dashboard on a first start) returns from load a promise that never settles, and is never ready.
+  // The one start-up of every page: the store's state, the top bar of a framed page and the page's
+  // own loading, side by side. A failed top bar leaves its placeholder and the page still loads;
+  // any other failure is reported (options.onError, or an error toast led by options.failure).
+  // Either way the page then says it is ready, one way for every page: document.body.dataset.ready
+  // = '1' and the returned promise, also kept as window.pageReady, resolves. A page that leaves at
+  // start (the dashboard on a first start) returns from load a promise that never settles, and is
+  // never ready.
   function startPage(load, options) {
     options = options || {};
-    const ready = window.dbReady
-      .then(function (info) {
-        showStoreDamage(info);
-        // The top bar and the page's own reads are started together, so that they travel together.
-        const header = framed()
-          ? injectSchoolHeader().catch(function (err) {
-              console.error('Top bar:', err);
-            })
-          : null;
-        return Promise.all([header, load()]);
-      })
+    // Started in one go, so that they travel together: the store's state, the top bar's school and
+    // the page's own first reads.
+    const ready = Promise.all([
+      window.dbReady.then(showStoreDamage),
+      framed()
+        ? injectSchoolHeader().catch(function (err) {
+            console.error('Top bar:', err);
+          })
+        : null,
+      new Promise(function (resolve) {
+        resolve(load());
+      }),
+    ])
       .catch(function (err) {
         console.error('Page start-up (' + currentPage() + '):', err);
         if (options.onError) {

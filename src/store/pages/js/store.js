@@ -67,8 +67,16 @@
 
   window.defineCommands(commands);
 
-  // Completes once the store is open (and upgraded); every page waits for it first.
-  window.dbReady = window.invoke('storeInfo', []);
+  // Completes once the store is open (and upgraded), with what the engine says of it. Asked for on
+  // first use, by the page's start-up, so that it travels together with the page's first reads.
+  let storeReady = null;
+  Object.defineProperty(window, 'dbReady', {
+    configurable: true,
+    get: function () {
+      if (!storeReady) storeReady = window.invoke('storeInfo', []);
+      return storeReady;
+    },
+  });
 
   // Earlier versions kept the promotion history as JSON text in the page storage; move it into the
   // store once. Never lets an error escape: on failure the text stays for the next load.
