@@ -5,6 +5,7 @@
 //   reports_compute --seed <dir>     write that school into <dir> and stop (bench/reports_bench.js)
 #include "api/dispatcher.h"
 #include "store_seed.h"
+#include "wire_request.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +69,7 @@ void seedReportsSchool(RecordStore& store) {
 }
 
 void run(benchmark::State& state, const char* request) {
-    size_t bytes = 0;
-    for (auto _ : state) {
-        auto answer = door->invokeWire(request);
-        bytes = answer.body.size();
-        benchmark::DoNotOptimize(answer);
-    }
-    state.counters["answer_KB"] = static_cast<double>(bytes) / 1024;
+    timeWireRequest(state, *door, request);
 }
 
 void studentRegister(benchmark::State& s) {

@@ -4,6 +4,7 @@
 #include "store_seed.h"
 
 #include "api/dispatcher.h"
+#include "wire_request.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,13 +21,7 @@ Dispatcher* door = nullptr;
 
 // Through the dispatcher's wire form, as the door answers a page (the answer text included).
 void run(benchmark::State& state, const char* request) {
-    size_t bytes = 0;
-    for (auto _ : state) {
-        auto answer = door->invokeWire(request);
-        bytes = answer.body.size();
-        benchmark::DoNotOptimize(answer);
-    }
-    state.counters["answer_KB"] = static_cast<double>(bytes) / 1024;
+    timeWireRequest(state, *door, request);
 }
 
 void getAllStudents(benchmark::State& s) {

@@ -3,6 +3,7 @@
 // read on 20 January 2026, so every row's overdue walk covers 25 months.
 //   transport_table        run the benchmarks on a fresh temporary school
 #include "api/dispatcher.h"
+#include "wire_request.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,13 +58,7 @@ void seed(RecordStore& store) {
 }
 
 void run(benchmark::State& state, const char* request) {
-    size_t bytes = 0;
-    for (auto _ : state) {
-        auto answer = door->invokeWire(request);
-        bytes = answer.body.size();
-        benchmark::DoNotOptimize(answer);
-    }
-    state.counters["answer_KB"] = static_cast<double>(bytes) / 1024;
+    timeWireRequest(state, *door, request);
 }
 
 // The first page of the table for January 2026 with the summary of all 600 assignments.
