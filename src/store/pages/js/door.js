@@ -86,55 +86,37 @@
     return answer;
   }
 
+  // One request goes as it is; several go as a list, and come back as the list of their answers.
   function sendTogether(together) {
     const one = together.length === 1;
-    const body = one
-      ? together[0].request
-      : '[' +
-        together
-          .map(function (w) {
-            return w.request;
-          })
-          .join(',') +
-        ']';
-    return post(body).then(
-      function (text) {
-        if (one) {
-          answerTo(together[0], function () {
-            return answerOf(text);
-          });
-          return;
+    const requests = together.map(function (w) {
+      return w.request;
+    });
+    return post(one ? requests[0] : '[' + requests.join(',') + ']')
+      .then(function (text) {
+        const answer = parsed(text);
+        const answers = one ? [answer] : answer;
+        if (!Array.isArray(answers) || answers.length !== together.length) {
+          throw new Error('The engine gave an answer that is not JSON');
         }
-        let answers = null;
-        try {
-          answers = parsed(text);
-        } catch (e) {
-          answers = e;
-        }
-        together.forEach(function (w, i) {
-          answerTo(w, function () {
-            if (answers instanceof Error) throw answers;
-            if (!Array.isArray(answers) || answers.length !== together.length) {
-              throw new Error('The engine gave an answer that is not JSON');
+        return answers;
+      })
+      .then(
+        function (answers) {
+          together.forEach(function (w, i) {
+            try {
+              w.resolve(resultOf(answers[i]));
+            } catch (e) {
+              w.reject(e);
             }
-            return resultOf(answers[i]);
           });
-        });
-      },
-      function (err) {
-        together.forEach(function (w) {
-          w.reject(err);
-        });
-      },
-    );
-  }
-
-  function answerTo(waiter, result) {
-    try {
-      waiter.resolve(result());
-    } catch (e) {
-      waiter.reject(e);
-    }
+        },
+        function (err) {
+          together.forEach(function (w) {
+            w.reject(err);
+          });
+        },
+      );
   }
 
   function post(body) {
