@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/calendar.h"
 #include "../common/errors.h"
 #include "../common/json.h"
 
@@ -55,6 +56,21 @@ class Args {
             return d == static_cast<double>(static_cast<std::int64_t>(d)) ? static_cast<std::int64_t>(d) : 0;
         }
         return v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? 0 : v.get<std::int64_t>();
+    }
+
+    // A calendar day written year-month-day (the page's today, a due day).
+    CalendarDay day(size_t i, const char* name) const {
+        auto d = CalendarDay::parse(text(i, name));
+        if (!d)
+            refuse(std::string(name) + " must be a date written year-month-day");
+        return *d;
+    }
+    // The page's distance from UTC in minutes (India: 330), 0 when not given; within a day.
+    int utcOffsetMinutes(size_t i) const {
+        const double offset = has(i) ? number(i, "utcOffsetMinutes") : 0;
+        if (!(offset >= -24 * 60 && offset <= 24 * 60))
+            refuse("utcOffsetMinutes must be within a day");
+        return static_cast<int>(offset);
     }
 
     [[noreturn]] void refuse(const std::string& what) const { throw RefusedError(command_ + ": " + what); }

@@ -9,24 +9,6 @@
 
 namespace sorvint {
 
-namespace {
-
-CalendarDay dayArg(const Args& a, size_t i) {
-    auto day = CalendarDay::parse(a.text(i, "today"));
-    if (!day)
-        a.refuse("today must be a date written year-month-day");
-    return *day;
-}
-
-int offsetArg(const Args& a, size_t i) {
-    const int offset = a.has(i) ? static_cast<int>(a.number(i, "utcOffsetMinutes")) : 0;
-    if (offset < -24 * 60 || offset > 24 * 60)
-        a.refuse("utcOffsetMinutes must be within a day");
-    return offset;
-}
-
-} // namespace
-
 void registerTransportCommands(Dispatcher& d);
 
 void registerFeesCommands(Dispatcher& d) {
@@ -47,19 +29,19 @@ void registerFeesCommands(Dispatcher& d) {
     d.add("getFeeCollection", [](Engine& e, const Args& a) {
         FeeTableQuery q;
         q.classId = a.has(0) ? Json(a.key(0, "classId")) : Json();
-        q.today = dayArg(a, 1);
+        q.today = a.day(1, "today");
         q.search = a.has(2) ? a.text(2, "search") : "";
         q.show = a.has(3) ? a.text(3, "show") : "all";
         q.page = a.has(4) ? static_cast<long long>(std::clamp(a.number(4, "page"), 1.0, 1e9)) : 1;
         return feeTable(e.store(), q);
     });
     d.add("getCollectState", [](Engine& e, const Args& a) {
-        return collectState(e.store(), a.key(0, "studentId"), offsetArg(a, 1));
+        return collectState(e.store(), a.key(0, "studentId"), a.utcOffsetMinutes(1));
     });
     d.add("collectFee", [](Engine& e, const Args& a) { return collectFee(e.store(), a.object(0, "data")); });
     d.add("getFeeReceiptDocument", [](Engine& e, const Args& a) {
         return feeReceiptDocument(e.store(), a.key(0, "paymentId"), a.has(1) ? a.text(1, "look") : "print",
-                                  offsetArg(a, 2));
+                                  a.utcOffsetMinutes(2));
     });
 }
 

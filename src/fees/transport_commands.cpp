@@ -11,13 +11,6 @@ namespace sorvint {
 
 namespace {
 
-CalendarDay todayArg(const Args& a, size_t i) {
-    auto day = CalendarDay::parse(a.text(i, "today"));
-    if (!day)
-        a.refuse("today must be a date written year-month-day");
-    return *day;
-}
-
 int monthArg(const Args& a, size_t i) {
     const double m = a.number(i, "month");
     if (m != static_cast<int>(m) || m < 0 || m > 11)
@@ -41,7 +34,7 @@ void registerTransportCommands(Dispatcher& d) {
     // getMonthStatus(month, year, joinMonth, joinYear, today)
     d.add("getMonthStatus", [](Engine&, const Args& a) {
         return Json(monthStatusName(
-            getMonthStatus(monthArg(a, 0), yearArg(a, 1), monthArg(a, 2), yearArg(a, 3), todayArg(a, 4))));
+            getMonthStatus(monthArg(a, 0), yearArg(a, 1), monthArg(a, 2), yearArg(a, 3), a.day(4, "today"))));
     });
     d.add("saveRoute",
           [](Engine& e, const Args& a) { return Json(saveRoute(e.store(), a.object(0, "data"))); });
@@ -68,14 +61,14 @@ void registerTransportCommands(Dispatcher& d) {
         q.routeId = a.has(2) ? Json(a.key(2, "routeId")) : Json();
         q.search = a.has(3) ? a.text(3, "search") : "";
         q.show = a.has(4) ? a.text(4, "show") : "all";
-        q.today = todayArg(a, 5);
+        q.today = a.day(5, "today");
         q.page = a.has(6) ? static_cast<long long>(std::clamp(a.number(6, "page"), 1.0, 1e9)) : 1;
         return transportCollection(e.store(), q);
     });
     // getTransportCollectState(studentId, month, year, today)
     d.add("getTransportCollectState", [](Engine& e, const Args& a) {
         return transportCollectState(e.store(), a.key(0, "studentId"), monthArg(a, 1), yearArg(a, 2),
-                                     todayArg(a, 3));
+                                     a.day(3, "today"));
     });
     d.add("getTransportHistory",
           [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
@@ -89,10 +82,8 @@ void registerTransportCommands(Dispatcher& d) {
                 a.refuse("paymentIds must be a list of payment ids");
             ids.push_back(id.get<std::int64_t>());
         }
-        const int offset = a.has(2) ? static_cast<int>(a.number(2, "utcOffsetMinutes")) : 0;
-        if (offset < -24 * 60 || offset > 24 * 60)
-            a.refuse("utcOffsetMinutes must be within a day");
-        return transportReceiptDocument(e.store(), ids, a.has(1) ? a.text(1, "look") : "print", offset);
+        return transportReceiptDocument(e.store(), ids, a.has(1) ? a.text(1, "look") : "print",
+                                        a.utcOffsetMinutes(2));
     });
 }
 

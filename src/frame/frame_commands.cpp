@@ -7,18 +7,6 @@
 
 namespace sorvint {
 
-namespace {
-
-// Today's local calendar day as the page passes it ("2025-08-16").
-CalendarDay dayArg(const Args& a, size_t i, const char* name) {
-    auto day = CalendarDay::parse(a.text(i, name));
-    if (!day)
-        a.refuse(std::string(name) + " must be a date written year-month-day");
-    return *day;
-}
-
-} // namespace
-
 void registerFrameCommands(Dispatcher& d) {
     d.add("suggestRollNo", [](Engine& e, const Args& a) {
         return Json(suggestRollNo(e.store(), a.size() > 0 ? a.value(0, "classId") : Json()));
@@ -26,7 +14,7 @@ void registerFrameCommands(Dispatcher& d) {
     // getInstDueDate(instIdx, today): the due day of an instalment as year-month-day, or null.
     d.add("getInstDueDate", [](Engine&, const Args& a) {
         const Json& idx = a.value(0, "instIdx");
-        const CalendarDay today = dayArg(a, 1, "today");
+        const CalendarDay today = a.day(1, "today");
         if (!idx.is_number() ||
             idx.get<double>() != static_cast<double>(static_cast<long long>(idx.get<double>())))
             return Json(nullptr);
@@ -35,7 +23,7 @@ void registerFrameCommands(Dispatcher& d) {
     });
     // getSessionText(today, yearsAhead): the session of the page's day, moved on (1: the next one).
     d.add("getSessionText", [](Engine&, const Args& a) {
-        const CalendarDay today = dayArg(a, 0, "today");
+        const CalendarDay today = a.day(0, "today");
         const double ahead = a.has(1) ? a.number(1, "yearsAhead") : 0;
         if (ahead != static_cast<double>(static_cast<int>(ahead)) || ahead < -100 || ahead > 100)
             a.refuse("yearsAhead must be a whole number of years");
@@ -43,11 +31,8 @@ void registerFrameCommands(Dispatcher& d) {
     });
     // getDashboardSummary(today, utcOffsetMinutes): the page passes its local day and zone.
     d.add("getDashboardSummary", [](Engine& e, const Args& a) {
-        const CalendarDay today = dayArg(a, 0, "today");
-        const double offset = a.has(1) ? a.number(1, "utcOffsetMinutes") : 0;
-        if (offset < -24 * 60 || offset > 24 * 60)
-            a.refuse("utcOffsetMinutes must lie within a day");
-        return dashboardSummary(e.store(), today, static_cast<int>(offset));
+        const CalendarDay today = a.day(0, "today");
+        return dashboardSummary(e.store(), today, a.utcOffsetMinutes(1));
     });
     // The five examinations in their order, with the subject field of each one's maximum.
     d.add("getExaminations", [](Engine&, const Args&) {

@@ -13,20 +13,13 @@ Json classFilterArg(const Args& a, size_t i) {
     return a.has(i) ? Json(a.key(i, "classId")) : Json();
 }
 
-int offsetArg(const Args& a, size_t i) {
-    const int offset = a.has(i) ? static_cast<int>(a.number(i, "utcOffsetMinutes")) : 0;
-    if (offset < -24 * 60 || offset > 24 * 60)
-        a.refuse("utcOffsetMinutes must be within a day");
-    return offset;
-}
-
 } // namespace
 
 // One command per report, each taking the page's class filter where the report reads it. They
 // only read.
 void registerReportsCommands(Dispatcher& d) {
     d.add("getStudentRegisterReport", [](Engine& e, const Args& a) {
-        return studentRegisterReport(e.store(), classFilterArg(a, 0), offsetArg(a, 1));
+        return studentRegisterReport(e.store(), classFilterArg(a, 0), a.utcOffsetMinutes(1));
     });
     d.add("getClassStrengthReport", [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
     d.add("getFeeDueReport",
@@ -43,7 +36,7 @@ void registerReportsCommands(Dispatcher& d) {
         const std::string key = a.text(1, "reportKey");
         if (!isReportKey(key))
             a.refuse("reportKey must be the key of a report");
-        return Json{{"text", studentRegisterReportCsv(e.store(), classFilter, offsetArg(a, 2))},
+        return Json{{"text", studentRegisterReportCsv(e.store(), classFilter, a.utcOffsetMinutes(2))},
                     {"fileName", reportCsvName(key, e.now())}};
     });
 }

@@ -23,12 +23,7 @@ void registerStudentsCommands(Dispatcher& d) {
     // lacks. today is the page's calendar day (year-month-day), against which the date of birth is
     // checked; the engine never takes it from the clock.
     d.add("saveRegistration", [](Engine& e, const Args& a) {
-        std::optional<CalendarDay> today;
-        if (a.has(1)) {
-            today = CalendarDay::parse(a.text(1, "today"));
-            if (!today)
-                a.refuse("today must be a date written year-month-day");
-        }
+        const std::optional<CalendarDay> today = a.has(1) ? std::optional(a.day(1, "today")) : std::nullopt;
         return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now(), today));
     });
     // The form takes its limits and choices from the same rules the save checks.
@@ -92,13 +87,7 @@ void registerStudentsCommands(Dispatcher& d) {
     // promotion; the last import can be undone until the next one.
     auto imports = std::make_shared<StoreJobs>(file ? file : "", "import");
     auto todayOf = [](const Args& a, std::size_t i) {
-        std::optional<CalendarDay> today;
-        if (a.has(i)) {
-            today = CalendarDay::parse(a.text(i, "today"));
-            if (!today)
-                a.refuse("today must be a date written year-month-day");
-        }
-        return today;
+        return a.has(i) ? std::optional(a.day(i, "today")) : std::nullopt;
     };
     // previewStudentImport(text, choice, today)
     d.add("previewStudentImport", [todayOf](Engine& e, const Args& a) {
