@@ -1,5 +1,6 @@
 #include "kept_change.h"
 
+#include "../common/errors.h"
 #include "statement.h"
 
 namespace sorvint {
@@ -100,6 +101,22 @@ std::string keptChangeDropped(RecordStore& store, KeptSlot slot) {
     Statement q(store.handle(),
                 std::string("SELECT dropped FROM ") + tablesOf(slot).change + " WHERE historyId IS NULL");
     return q.step() ? std::string(q.text(0)) : std::string();
+}
+
+KeptChange keptChangeToUndo(RecordStore& store, KeptSlot slot, std::int64_t id, const std::string& what) {
+    auto kept = keptChange(store, slot);
+    if (!kept) {
+        const std::string why = keptChangeDropped(store, slot);
+        const std::string lead = "The " + what + " cannot be undone: ";
+        if (why == "restore")
+            throw RefusedError(lead + "a backup was restored after it");
+        if (why == "reset")
+            throw RefusedError(lead + "all the data was deleted after it");
+        throw RefusedError("There is no " + what + " to undo");
+    }
+    if (kept->historyId != id)
+        throw RefusedError("Only the last " + what + " can be undone");
+    return std::move(*kept);
 }
 
 std::optional<KeptRecord> firstChangedSince(RecordStore& store, const KeptChange& change) {

@@ -42,6 +42,11 @@ std::optional<KeptChange> keptChange(RecordStore& store, KeptSlot slot = KeptSlo
 // Why the last kept change was dropped ("restore", "reset", "undone"), or empty text.
 std::string keptChangeDropped(RecordStore& store, KeptSlot slot = KeptSlot::Promotion);
 
+// The kept change an undo of the last `what` ("promotion", "import") numbered `id` takes back;
+// refused, saying why, when nothing is kept (a restore or a reset dropped it, or there was none) or
+// when `id` is not the last one.
+KeptChange keptChangeToUndo(RecordStore& store, KeptSlot slot, std::int64_t id, const std::string& what);
+
 // The first kept record that its store no longer holds as the change left it, or nothing.
 std::optional<KeptRecord> firstChangedSince(RecordStore& store, const KeptChange& change);
 

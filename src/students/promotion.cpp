@@ -164,21 +164,11 @@ Json promotionHistoryView(RecordStore& store) {
 Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
     return store.transaction([&] {
         const std::string lead = "The promotion cannot be undone: ";
-        auto kept = keptChange(store);
-        if (!kept) {
-            const std::string why = keptChangeDropped(store);
-            if (why == "restore")
-                throw RefusedError(lead + "a backup was restored after it");
-            if (why == "reset")
-                throw RefusedError(lead + "all the data was deleted after it");
-            throw RefusedError("There is no promotion to undo");
-        }
-        if (kept->historyId != historyId)
-            throw RefusedError("Only the last promotion can be undone");
+        const KeptChange kept = keptChangeToUndo(store, KeptSlot::Promotion, historyId, "promotion");
 
         // The students as they were before it, by id.
         std::map<std::int64_t, Json> before;
-        for (const auto& r : kept->records)
+        for (const auto& r : kept.records)
             if (r.store == "students" && r.before)
                 before[r.id] = parseJsonText(*r.before);
         std::set<std::int64_t> ids;
@@ -196,7 +186,7 @@ Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
             if (!records.empty())
                 throw RefusedError(lead + "activity grades have been entered for " +
                                    textField(before[id], "name") + " since");
-        if (auto changed = firstChangedSince(store, *kept)) {
+        if (auto changed = firstChangedSince(store, kept)) {
             if (changed->store == "students")
                 throw RefusedError(lead + "the record of " + textField(before[changed->id], "name") +
                                    " has been changed since");
@@ -204,12 +194,12 @@ Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
                 throw RefusedError(lead + "its history entry has been cleared");
             throw RefusedError(lead + "its records have been changed since");
         }
-        Json entry = parseJsonText(*kept->records.back().after);
+        Json entry = parseJsonText(*kept.records.back().after);
         const auto& first = before.begin()->second;
         if (auto from = recordIdOf(first.value("classId", Json())); !from || !store.get("classes", *from))
             throw RefusedError(lead + "class " + textField(entry, "fromClass") + " no longer exists");
 
-        putBackKeptChange(store, *kept);
+        putBackKeptChange(store, kept);
         return Json{{"restored", before.size()},
                     {"fromClass", textField(entry, "fromClass")},
                     {"toClass", textField(entry, "toClass")}};

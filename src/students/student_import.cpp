@@ -489,21 +489,11 @@ Json lastStudentImport(RecordStore& store) {
 Json undoLastStudentImport(RecordStore& store, std::int64_t importId) {
     return store.transaction([&] {
         const std::string lead = "The import cannot be undone: ";
-        auto kept = keptChange(store, KeptSlot::Import);
-        if (!kept) {
-            const std::string why = keptChangeDropped(store, KeptSlot::Import);
-            if (why == "restore")
-                throw RefusedError(lead + "a backup was restored after it");
-            if (why == "reset")
-                throw RefusedError(lead + "all the data was deleted after it");
-            throw RefusedError("There is no import to undo");
-        }
-        if (kept->historyId != importId)
-            throw RefusedError("Only the last import can be undone");
+        const KeptChange kept = keptChangeToUndo(store, KeptSlot::Import, importId, "import");
 
         std::map<std::int64_t, std::string> addedNames, classNames;
         std::size_t restored = 0;
-        for (const auto& r : kept->records) {
+        for (const auto& r : kept.records) {
             const Json now = r.after ? parseJsonText(*r.after) : Json::object();
             if (r.store == "classes")
                 classNames[r.id] = textField(now, "name");
@@ -512,7 +502,7 @@ Json undoLastStudentImport(RecordStore& store, std::int64_t importId) {
             else
                 ++restored;
         }
-        if (auto changed = firstChangedSince(store, *kept)) {
+        if (auto changed = firstChangedSince(store, kept)) {
             if (changed->store == "classes")
                 throw RefusedError(lead + "class " + classNames[changed->id] + " has been changed since");
             const Json was = parseJsonText(*changed->after);
@@ -539,7 +529,7 @@ Json undoLastStudentImport(RecordStore& store, std::int64_t importId) {
                 if (!store.getByIndex(setUp, "by_class", Json(id)).empty())
                     throw RefusedError(lead + "class " + name + " has been set up since");
         }
-        putBackKeptChange(store, *kept, KeptSlot::Import);
+        putBackKeptChange(store, kept, KeptSlot::Import);
         return Json{{"removed", addedNames.size()}, {"restored", restored}, {"classes", classNames.size()}};
     });
 }
