@@ -3,6 +3,7 @@
 #include "../api/photo_route.h"
 #include "../api/web_assets.h"
 #include "../store/backup_jobs.h"
+#include "served_files.h"
 
 #include <httplib.h>
 
@@ -92,28 +93,6 @@ std::string attachmentHeader(const std::string& fileName) {
         }
     }
     return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
-}
-
-// A tag of each compiled-in file's bytes, made once: a page opened again revalidates its scripts
-// and styles with it and, unchanged, keeps its copy (and the browser its compiled scripts) instead
-// of taking the bytes again.
-const std::string& assetTag(const WebAsset& asset) {
-    static const std::unordered_map<const WebAsset*, std::string> tags = [] {
-        std::unordered_map<const WebAsset*, std::string> out;
-        for (std::string_view path : webAssetPaths()) {
-            const WebAsset* a = findWebAsset(path);
-            std::uint64_t h = 1469598103934665603ull; // FNV-1a
-            for (unsigned char c : a->bytes) {
-                h ^= c;
-                h *= 1099511628211ull;
-            }
-            char text[24];
-            std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
-            out.emplace(a, text);
-        }
-        return out;
-    }();
-    return tags.at(&asset);
 }
 
 bool isOpeningPath(const std::string& path) {
@@ -369,12 +348,8 @@ struct LoopbackServer::Impl {
         http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::string path = req.path == "/" ? "index.html" : req.path.substr(1);
             const WebAsset* asset = findWebAsset(path);
-            // The fonts never change under their names (family, script and weight): a page opened
-            // after another takes them from the browser's cache instead of fetching them again
-            // beside its own commands.
-            const bool font = asset && path.starts_with("fonts/");
-            securityHeaders(res, font ? "max-age=31536000, immutable" : "no-cache");
             if (!asset) {
+                securityHeaders(res);
                 res.status = 404;
                 if (const WebAsset* page = notFoundPageFor(path))
                     sendStatic(res, page->bytes, mimeTypeFor(page->path));
@@ -382,13 +357,19 @@ struct LoopbackServer::Impl {
                     res.set_content("Not found", "text/plain");
                 return;
             }
-            const std::string& tag = assetTag(*asset);
-            res.set_header("ETag", tag);
-            if (req.get_header_value("If-None-Match") == tag) {
+            const ServedFile& file = servedFile(*asset);
+            // A file asked for under its current version, and the fonts (they never change under
+            // their names: family, script and weight), are kept by the browser; anything else is
+            // asked for again each time and, unchanged, answered without its bytes.
+            const bool kept = path.starts_with("fonts/") ||
+                              (req.has_param("v") && req.get_param_value("v") == file.version);
+            securityHeaders(res, kept ? "max-age=31536000, immutable" : "no-cache");
+            res.set_header("ETag", file.etag);
+            if (req.get_header_value("If-None-Match") == file.etag) {
                 res.status = 304;
                 return;
             }
-            sendStatic(res, asset->bytes, mimeTypeFor(path));
+            sendStatic(res, file.bytes, mimeTypeFor(path));
         });
     }
 };

@@ -148,6 +148,35 @@ TEST_F(LoopbackServerTest, RequestsAreJudgedByTheirHeadersBeforeAnyBodyIsRead) {
     }
 }
 
+// A page opened again asks for nothing but itself: its scripts and styles come under the version
+// of their bytes and may be kept; a file asked for under another version (a page kept from an
+// older program) or none is asked for again next time, and the page itself always is.
+TEST_F(LoopbackServerTest, APagesOwnFilesAreKeptUnderTheirVersion) {
+    auto get = [&](const std::string& path) {
+        Connection c(port);
+        c.send("GET " + path + " HTTP/1.1\r\n" + host() + "X-Sorvint-Token: secret\r\n\r\n");
+        return c.answer();
+    };
+    const auto [pageHead, page] = get("/finance.html");
+    EXPECT_NE(pageHead.find("Cache-Control: no-cache"), std::string::npos);
+    const std::string link = "src=\"js/door.js?v=";
+    const auto at = page.find(link);
+    ASSERT_NE(at, std::string::npos) << page.substr(0, 600);
+    const std::string version = page.substr(at + link.size(), 16);
+    EXPECT_EQ(version.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(page.find("href=\"shared.css?v="), std::string::npos);
+
+    const auto [keptHead, script] = get("/js/door.js?v=" + version);
+    EXPECT_NE(keptHead.find("Cache-Control: max-age=31536000, immutable"), std::string::npos) << keptHead;
+    EXPECT_NE(keptHead.find("ETag: \"" + version + "\""), std::string::npos) << keptHead;
+    EXPECT_FALSE(script.empty());
+    for (const std::string other : {"/js/door.js?v=0000000000000000", "/js/door.js"}) {
+        const auto [head, bytes] = get(other);
+        EXPECT_NE(head.find("Cache-Control: no-cache"), std::string::npos) << other;
+        EXPECT_EQ(bytes, script) << other;
+    }
+}
+
 // The chosen file streams into the engine's work file whole or not at all: an upload cut off
 // midway is dropped and says so, and the file loaded before it stays loaded.
 TEST_F(LoopbackServerTest, ABackupFileUploadArrivesWholeOrNotAtAll) {
