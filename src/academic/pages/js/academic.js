@@ -45,13 +45,7 @@
     showToast(escapeHtml(what + ' could not be loaded: ' + err.message), 'error', 5000);
   }
 
-  function emptyState(icon, heading, text) {
-    const box = el('div', 'empty-state');
-    box.appendChild(el('div', 'empty-icon', icon));
-    box.appendChild(el('h3', '', heading));
-    box.appendChild(el('p', '', text));
-    return box;
-  }
+  const emptyState = window.emptyState;
 
   function actionButton(text, label, onClick, extraClass) {
     const b = el('button', 'btn btn-sm btn-outline' + (extraClass ? ' ' + extraClass : ''), text);

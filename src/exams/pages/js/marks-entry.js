@@ -108,11 +108,7 @@
   // ---------- Shared drawing ----------
 
   function emptyState(icon, heading, text) {
-    const box = el('div', 'empty-state entry-empty');
-    box.appendChild(el('div', 'empty-icon', icon));
-    box.appendChild(el('h3', '', heading));
-    if (text) box.appendChild(el('p', '', text));
-    return box;
+    return window.emptyState(icon, heading, text, 'entry-empty');
   }
 
   function academicLink(before, linkText, after) {

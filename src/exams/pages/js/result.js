@@ -31,13 +31,7 @@
     return annualFmt.value() || 'landscape';
   }
 
-  function emptyState(icon, heading, text) {
-    const box = el('div', 'empty-state');
-    box.appendChild(el('div', 'empty-icon', icon));
-    box.appendChild(el('h3', '', heading));
-    if (text) box.appendChild(el('p', '', text));
-    return box;
-  }
+  const emptyState = window.emptyState;
 
   function documentFor(ids, forTerm) {
     return getMarksheetDocument(classId, forTerm || term, ids, {

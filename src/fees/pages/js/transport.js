@@ -42,6 +42,7 @@
   const COLLECT_LABEL = '💾 Collect & Receipt';
 
   const el = window.makeElement;
+  const emptyState = window.emptyState;
   function $(id) {
     return document.getElementById(id);
   }
@@ -158,11 +159,7 @@
     const list = $('routeList');
     list.replaceChildren();
     if (!allRoutes.length) {
-      const empty = el('div', 'empty-state');
-      empty.appendChild(el('div', 'empty-icon', '🚌'));
-      empty.appendChild(el('h3', '', 'No Route Found!'));
-      empty.appendChild(el('p', '', 'Add Your First Route from Left Side Form.'));
-      list.appendChild(empty);
+      list.appendChild(emptyState('🚌', 'No Route Found!', 'Add Your First Route from Left Side Form.'));
       return;
     }
     allRoutes.forEach(function (r) {

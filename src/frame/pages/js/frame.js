@@ -39,6 +39,7 @@
 // a dialog written in the page's markup, watchUnsaved(form) for a form whose entries must not be lost
 // by leaving.
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
+// emptyState(icon, heading, text, extraClass) for a list with nothing to show,
 // downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
 // exported at the end of this file.
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
@@ -119,6 +120,16 @@
     if (className) e.className = className;
     if (text !== undefined) e.textContent = text;
     return e;
+  }
+
+  // The box a list or a table shows when it has nothing to show: an icon, a heading and, when
+  // given, a line of text (all as text). `extraClass` adds the page's own look ("card").
+  function emptyState(icon, heading, text, extraClass) {
+    const box = el('div', extraClass ? 'empty-state ' + extraClass : 'empty-state');
+    box.appendChild(el('div', 'empty-icon', icon));
+    box.appendChild(el('h3', '', heading));
+    if (text) box.appendChild(el('p', '', text));
+    return box;
   }
 
   function currentPage() {
@@ -691,6 +702,7 @@
   }
 
   window.makeElement = el;
+  window.emptyState = emptyState;
   window.downloadBlob = downloadBlob;
   window.escapeHtml = escapeHtml;
   window.startPage = startPage;

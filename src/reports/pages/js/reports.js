@@ -110,13 +110,7 @@
     return track;
   }
 
-  function emptyState(icon, heading, text) {
-    const box = el('div', 'empty-state');
-    box.appendChild(el('div', 'empty-icon', icon));
-    box.appendChild(el('h3', '', heading));
-    box.appendChild(el('p', '', text));
-    return box;
-  }
+  const emptyState = window.emptyState;
 
   function show(node) {
     pendingRows = null;

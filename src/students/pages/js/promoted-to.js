@@ -13,6 +13,7 @@
   ]);
 
   const el = window.makeElement;
+  const emptyState = window.emptyState;
   function $(id) {
     return document.getElementById(id);
   }
@@ -53,11 +54,7 @@
   function showArea(icon, title, text) {
     const area = $('promoteArea');
     area.textContent = '';
-    const box = el('div', 'card empty-state');
-    box.appendChild(el('div', 'empty-icon', icon));
-    box.appendChild(el('h3', '', title));
-    if (text) box.appendChild(el('p', '', text));
-    area.appendChild(box);
+    area.appendChild(emptyState(icon, title, text, 'card'));
   }
 
   function loadFromStudents() {
@@ -401,11 +398,9 @@
         const list = $('historyList');
         list.textContent = '';
         if (!view.entries.length) {
-          const empty = el('div', 'empty-state');
-          empty.appendChild(el('div', 'empty-icon', '📋'));
-          empty.appendChild(el('h3', '', 'No promotions done yet'));
-          empty.appendChild(el('p', '', 'Go to the Promote tab and promote the students'));
-          list.appendChild(empty);
+          list.appendChild(
+            emptyState('📋', 'No promotions done yet', 'Go to the Promote tab and promote the students'),
+          );
           return;
         }
         view.entries.forEach(function (entry, i) {

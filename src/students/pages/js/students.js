@@ -20,6 +20,7 @@
   const searchBox = document.getElementById('searchBox');
 
   const el = window.makeElement;
+  const emptyState = window.emptyState;
   // The particulars: close on the ✕, on "Close", and on the dimmed area (not inside the dialog).
   const detail = pageDialog(document.getElementById('detailModal'), function () {
     detailId = null;
@@ -134,9 +135,7 @@
     const tr = el('tr', 'empty-row');
     const td = el('td');
     td.colSpan = 7;
-    const box = el('div', 'empty-state');
-    box.appendChild(el('div', 'empty-icon', '👨‍🎓'));
-    box.appendChild(el('h3', null, 'No students found'));
+    const box = emptyState('👨‍🎓', 'No students found');
     const p = el('p', null, 'Try changing filters or ');
     const link = el('a', null, 'register a new student');
     link.href = 'registration.html';
