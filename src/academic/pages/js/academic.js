@@ -23,7 +23,7 @@
   let subjectCounts = {};
   let allOASubjects = [];
   // One save at a time, whichever form or key started it.
-  let busy = false;
+  const guard = saveGuard();
 
   function $(id) {
     return document.getElementById(id);
@@ -74,22 +74,9 @@
     if (select.value !== keep) select.value = '';
   }
 
-  // Runs one save under the shared guard; the button shows it is busy meanwhile.
-  async function guardedSave(button, busyText, work) {
-    if (busy) return;
-    busy = true;
-    const label = button.textContent;
-    button.disabled = true;
-    if (busyText) button.textContent = busyText;
-    try {
-      await work();
-    } catch (err) {
-      showToast(escapeHtml(err.message), 'error', 5000);
-    } finally {
-      busy = false;
-      button.disabled = false;
-      if (busyText && button.textContent === busyText) button.textContent = label;
-    }
+  // Every save of the page runs under one guard; the button shows it is busy meanwhile.
+  function guardedSave(button, busyText, work) {
+    return guard.run(button, busyText, work);
   }
 
   // After a save the form is ready for the next entry: focus on its first field still to fill

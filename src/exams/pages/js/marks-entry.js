@@ -39,7 +39,7 @@
   let tab = 'examination';
   let loadSeq = 0;
   // One save at a time, whichever button or key started it.
-  let busy = false;
+  const guard = saveGuard();
 
   function studentsOnView() {
     if (!cls) return [];
@@ -192,27 +192,15 @@
     return value === undefined || value === null ? '' : String(value);
   }
 
-  // Runs one save under the shared guard: the button shows it is busy; a failure is said, and the
-  // button comes back either way.
-  async function guarded(buttonEl, busyText, restoreText, what, work) {
-    if (busy) return;
-    busy = true;
-    if (buttonEl) {
-      buttonEl.disabled = true;
-      if (busyText) buttonEl.textContent = busyText;
-    }
-    try {
-      await work();
-    } catch (err) {
-      console.error(what + ':', err);
-      showToast(escapeHtml(what + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
-    } finally {
-      busy = false;
-      if (buttonEl && buttonEl.isConnected) {
-        buttonEl.disabled = false;
-        if (restoreText) buttonEl.textContent = restoreText;
-      }
-    }
+  // Runs one save under the page's one guard: the button shows it is busy; a failure is said with
+  // what could not be done, and the button comes back either way.
+  function guarded(buttonEl, busyText, what, work) {
+    return guard.run(buttonEl, busyText, function () {
+      return work().catch(function (err) {
+        console.error(what + ':', err);
+        showToast(escapeHtml(what + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
+      });
+    });
   }
 
   function reportNotInClass(ids) {
@@ -583,7 +571,7 @@
   function saveAll() {
     if (!subject || !studentsOnView().length || !$('saveMarksBtn')) return;
     const btn = $('saveMarksBtn');
-    return guarded(btn, SAVING, SAVE_MARKS, 'Marks could not be saved', async function () {
+    return guarded(btn, SAVING, 'Marks could not be saved', async function () {
       const rows = markRows();
       const payload = rows.map(function (tr) {
         const input = tr.querySelector('.mark-input');
@@ -617,12 +605,12 @@
   }
 
   function clearExamMarks_() {
-    if (!subject || busy) return;
+    if (!subject || guard.isBusy()) return;
     const key = exam;
     showConfirm(
       '<b>' + escapeHtml(key.toUpperCase()) + '</b> Do you want to clear all the marks?',
       function () {
-        guarded($('clearExamBtn'), null, null, 'Marks could not be cleared', async function () {
+        guarded($('clearExamBtn'), null, 'Marks could not be cleared', async function () {
           const ids = studentsOnView().map(function (s) {
             return s.id;
           });
@@ -800,44 +788,38 @@
 
   function saveAllOA() {
     if (!cls || !studentsOnView().length || !$('saveOABtn')) return;
-    return guarded(
-      $('saveOABtn'),
-      SAVING,
-      SAVE_MARKS,
-      'Activity entries could not be saved',
-      async function () {
-        const rows = oaRows();
-        const payload = rows.map(function (tr) {
-          const values = {};
-          const unreadable = [];
-          tr.querySelectorAll('.oa-input').forEach(function (f) {
-            const key = f.getAttribute('data-key');
-            if (f.dataset.kept === '1' && f.dataset.touched !== '1') return;
-            values[key] = f.value.trim();
-            if (f.validity && f.validity.badInput) unreadable.push(key);
-          });
-          return { studentId: Number(tr.getAttribute('data-sid')), values: values, unreadable: unreadable };
+    return guarded($('saveOABtn'), SAVING, 'Activity entries could not be saved', async function () {
+      const rows = oaRows();
+      const payload = rows.map(function (tr) {
+        const values = {};
+        const unreadable = [];
+        tr.querySelectorAll('.oa-input').forEach(function (f) {
+          const key = f.getAttribute('data-key');
+          if (f.dataset.kept === '1' && f.dataset.touched !== '1') return;
+          values[key] = f.value.trim();
+          if (f.validity && f.validity.badInput) unreadable.push(key);
         });
-        const r = await saveActivityEntries(cls.class.id, payload);
-        cls.activityRecords = r.records;
-        reportNotInClass(r.notInClass);
-        if (r.stoppedAt) {
-          for (let i = 0; i < rows.length; i++) {
-            if (Number(rows[i].getAttribute('data-sid')) === r.stoppedAt.studentId) {
-              showRefusal(r.stoppedAt, rows[i].querySelector('[data-key="' + r.stoppedAt.key + '"]'));
-              break;
-            }
-            setStatus(
-              rows[i].querySelector('.row-status'),
-              oaStoredHasValue(r.records[rows[i].getAttribute('data-sid')]) ? 'saved' : 'none',
-            );
+        return { studentId: Number(tr.getAttribute('data-sid')), values: values, unreadable: unreadable };
+      });
+      const r = await saveActivityEntries(cls.class.id, payload);
+      cls.activityRecords = r.records;
+      reportNotInClass(r.notInClass);
+      if (r.stoppedAt) {
+        for (let i = 0; i < rows.length; i++) {
+          if (Number(rows[i].getAttribute('data-sid')) === r.stoppedAt.studentId) {
+            showRefusal(r.stoppedAt, rows[i].querySelector('[data-key="' + r.stoppedAt.key + '"]'));
+            break;
           }
-          return;
+          setStatus(
+            rows[i].querySelector('.row-status'),
+            oaStoredHasValue(r.records[rows[i].getAttribute('data-sid')]) ? 'saved' : 'none',
+          );
         }
-        showToast(r.saved + ' Students marks for other activities have been saved!', 'success');
-        renderOtherActivitiesUI();
-      },
-    );
+        return;
+      }
+      showToast(r.saved + ' Students marks for other activities have been saved!', 'success');
+      renderOtherActivitiesUI();
+    });
   }
 
   // ---------- Working Days ----------
@@ -995,7 +977,7 @@
 
   function saveAllWD() {
     if (!cls || !studentsOnView().length || !$('saveWDBtn')) return;
-    return guarded($('saveWDBtn'), SAVING, SAVE_WD, 'Working days could not be saved', async function () {
+    return guarded($('saveWDBtn'), SAVING, 'Working days could not be saved', async function () {
       const rows = wdRows();
       const total = $('wdTotal');
       const classLevel = {

@@ -19,7 +19,6 @@
   const storePayment = window.collectFee;
 
   const FEE_PAGE_SIZE = 20;
-  const COLLECT_LABEL = '💾 Collect & Print Receipt';
 
   const el = window.makeElement;
   function $(id) {
@@ -36,8 +35,8 @@
   let collectState = null;
   let receipt = null; // {paymentId, doc}
   // One write at a time per form, whichever button or key started it.
-  let savingStructure = false;
-  let collecting = false;
+  const structureGuard = saveGuard();
+  const collectGuard = saveGuard();
 
   const collectDialog = pageDialog($('collectModal'));
   const receiptDialog = pageDialog($('receiptModal'), function () {
@@ -78,28 +77,22 @@
   }
 
   function saveFeeStructure() {
-    if (savingStructure) return Promise.resolve();
-    savingStructure = true;
-    const button = $('saveFeeBtn');
-    button.disabled = true;
-    const classValue = $('feeClass').value;
-    const data = {
-      classId: classValue ? Number(classValue) : null,
-      annualFee: $('annualFee').value,
-      miscFee: $('miscFee').value,
-    };
-    return storeFeeStructure(data)
-      .then(function () {
-        showToast('Fee structure saved!');
-        return Promise.all([loadFeeMasterTable(), loadFeeStudents()]);
-      })
-      .catch(function (err) {
-        showError(err, 'Fee structure');
-      })
-      .then(function () {
-        savingStructure = false;
-        button.disabled = false;
-      });
+    return structureGuard.run($('saveFeeBtn'), null, function () {
+      const classValue = $('feeClass').value;
+      const data = {
+        classId: classValue ? Number(classValue) : null,
+        annualFee: $('annualFee').value,
+        miscFee: $('miscFee').value,
+      };
+      return storeFeeStructure(data)
+        .then(function () {
+          showToast('Fee structure saved!');
+          return Promise.all([loadFeeMasterTable(), loadFeeStudents()]);
+        })
+        .catch(function (err) {
+          showError(err, 'Fee structure');
+        });
+    });
   }
 
   function loadFeeMasterTable() {
@@ -322,35 +315,28 @@
   }
 
   function collectFee() {
-    if (collecting || !collectState) return Promise.resolve();
-    collecting = true;
-    const button = $('collectBtn');
-    button.disabled = true;
-    button.textContent = '⏳ Saving...';
-    const data = {
-      studentId: collectState.student.id,
-      amount: $('collectAmount').value,
-      date: $('collectDate').value,
-      receiptNo: $('collectReceipt').value,
-      installment: Number($('collectInst').value) || 1,
-      mode: modes.value() || 'Cash',
-      remarks: $('collectRemarks').value,
-    };
-    return storePayment(data)
-      .then(function (payment) {
-        collectDialog.close();
-        collectState = null;
-        showToast('Fee collected! Receipt generating...');
-        return Promise.all([loadFeeStudents().catch(tableFailed), showReceiptModal(payment.id)]);
-      })
-      .catch(function (err) {
-        showError(err, 'Fee collection');
-      })
-      .then(function () {
-        collecting = false;
-        button.disabled = false;
-        button.textContent = COLLECT_LABEL;
-      });
+    if (!collectState) return Promise.resolve();
+    return collectGuard.run($('collectBtn'), '⏳ Saving...', function () {
+      const data = {
+        studentId: collectState.student.id,
+        amount: $('collectAmount').value,
+        date: $('collectDate').value,
+        receiptNo: $('collectReceipt').value,
+        installment: Number($('collectInst').value) || 1,
+        mode: modes.value() || 'Cash',
+        remarks: $('collectRemarks').value,
+      };
+      return storePayment(data)
+        .then(function (payment) {
+          collectDialog.close();
+          collectState = null;
+          showToast('Fee collected! Receipt generating...');
+          return Promise.all([loadFeeStudents().catch(tableFailed), showReceiptModal(payment.id)]);
+        })
+        .catch(function (err) {
+          showError(err, 'Fee collection');
+        });
+    });
   }
 
   // ---------- Receipt ----------

@@ -39,7 +39,6 @@
     'December',
   ];
   const PAGE_SIZE = 20;
-  const COLLECT_LABEL = '💾 Collect & Receipt';
 
   const el = window.makeElement;
   const emptyState = window.emptyState;
@@ -57,9 +56,9 @@
   let collectState = null; // the collection view's state; null in the history view
   let receipt = null; // {ids, doc}
   // One write at a time per form, whichever button or key started it.
-  let savingRoute = false;
-  let savingAssignment = false;
-  let collecting = false;
+  const routeGuard = saveGuard();
+  const assignmentGuard = saveGuard();
+  const collectGuard = saveGuard();
 
   const collectDialog = pageDialog($('collectModal'), function () {
     collectState = null;
@@ -191,32 +190,26 @@
   }
 
   function saveRoute() {
-    if (savingRoute) return Promise.resolve();
-    savingRoute = true;
-    const btn = $('saveRouteBtn');
-    btn.disabled = true;
-    const data = {
-      name: $('routeName').value,
-      fromTo: $('routeFromTo').value,
-      dist: $('routeDist').value,
-      driver: $('routeDriver').value,
-      vehicle: $('routeVehicle').value,
-      contact: $('routeContact').value,
-    };
-    if ($('routeEditId').value) data.id = Number($('routeEditId').value);
-    return storeRoute(data)
-      .then(function () {
-        showToast('Route saved!');
-        resetRouteForm();
-        return reloadAll();
-      })
-      .catch(function (err) {
-        showError(err, 'Route');
-      })
-      .then(function () {
-        savingRoute = false;
-        btn.disabled = false;
-      });
+    return routeGuard.run($('saveRouteBtn'), null, function () {
+      const data = {
+        name: $('routeName').value,
+        fromTo: $('routeFromTo').value,
+        dist: $('routeDist').value,
+        driver: $('routeDriver').value,
+        vehicle: $('routeVehicle').value,
+        contact: $('routeContact').value,
+      };
+      if ($('routeEditId').value) data.id = Number($('routeEditId').value);
+      return storeRoute(data)
+        .then(function () {
+          showToast('Route saved!');
+          resetRouteForm();
+          return reloadAll();
+        })
+        .catch(function (err) {
+          showError(err, 'Route');
+        });
+    });
   }
 
   function editRoute(id) {
@@ -312,32 +305,26 @@
   }
 
   function saveStudentTransport() {
-    if (savingAssignment) return Promise.resolve();
-    savingAssignment = true;
-    const btn = $('saveAssignBtn');
-    btn.disabled = true;
-    const data = {
-      studentId: numberOrNull($('assignStudent').value),
-      routeId: numberOrNull($('assignRoute').value),
-      fee: $('assignFee').value,
-      distance: $('assignDistance').value,
-      pickup: $('assignPickup').value,
-      joinMonth: Number($('assignJoinMonth').value),
-      joinYear: numberOrNull($('assignJoinYear').value),
-    };
-    if ($('assignEditId').value) data.id = Number($('assignEditId').value);
-    return storeAssignment(data)
-      .then(function () {
-        showToast('Student transport saved!');
-        return resetStudentForm().then(reloadAll);
-      })
-      .catch(function (err) {
-        showError(err, 'Student transport');
-      })
-      .then(function () {
-        savingAssignment = false;
-        btn.disabled = false;
-      });
+    return assignmentGuard.run($('saveAssignBtn'), null, function () {
+      const data = {
+        studentId: numberOrNull($('assignStudent').value),
+        routeId: numberOrNull($('assignRoute').value),
+        fee: $('assignFee').value,
+        distance: $('assignDistance').value,
+        pickup: $('assignPickup').value,
+        joinMonth: Number($('assignJoinMonth').value),
+        joinYear: numberOrNull($('assignJoinYear').value),
+      };
+      if ($('assignEditId').value) data.id = Number($('assignEditId').value);
+      return storeAssignment(data)
+        .then(function () {
+          showToast('Student transport saved!');
+          return resetStudentForm().then(reloadAll);
+        })
+        .catch(function (err) {
+          showError(err, 'Student transport');
+        });
+    });
   }
 
   function editStudentTransport(id) {
@@ -665,42 +652,35 @@
   }
 
   function collectFee() {
-    if (collecting || !collectState) return Promise.resolve();
+    if (collectGuard.isBusy() || !collectState) return Promise.resolve();
     const amount = Number($('collectAmount').value);
     if ($('collectAmount').value === '' || !(amount > 0)) {
       showToast('Valid amount daalo', 'error');
       return Promise.resolve();
     }
-    collecting = true;
-    const btn = $('collectBtn');
-    btn.disabled = true;
-    btn.textContent = '⏳ Saving...';
     const s = collectState;
-    const data = {
-      studentId: s.studentId,
-      month: s.month,
-      year: s.year,
-      months: tickedMonths(),
-      amount: $('collectAmount').value,
-      date: $('collectDate').value,
-      receiptNo: $('collectReceipt').value,
-      mode: $('collectMode').value || 'Cash',
-      remarks: $('collectRemarks').value,
-    };
-    return collectTransportFee(data)
-      .then(function (booked) {
-        collectDialog.close();
-        showToast('Fee collected! ' + booked.months.length + ' month(s)');
-        return Promise.all([renderCollectionTable().catch(tableFailed), showReceiptModal(booked.ids)]);
-      })
-      .catch(function (err) {
-        showError(err, 'Transport fee');
-      })
-      .then(function () {
-        collecting = false;
-        btn.disabled = false;
-        btn.textContent = COLLECT_LABEL;
-      });
+    return collectGuard.run($('collectBtn'), '⏳ Saving...', function () {
+      const data = {
+        studentId: s.studentId,
+        month: s.month,
+        year: s.year,
+        months: tickedMonths(),
+        amount: $('collectAmount').value,
+        date: $('collectDate').value,
+        receiptNo: $('collectReceipt').value,
+        mode: $('collectMode').value || 'Cash',
+        remarks: $('collectRemarks').value,
+      };
+      return collectTransportFee(data)
+        .then(function (booked) {
+          collectDialog.close();
+          showToast('Fee collected! ' + booked.months.length + ' month(s)');
+          return Promise.all([renderCollectionTable().catch(tableFailed), showReceiptModal(booked.ids)]);
+        })
+        .catch(function (err) {
+          showError(err, 'Transport fee');
+        });
+    });
   }
 
   function openHistoryModal(studentId) {

@@ -39,7 +39,8 @@
 // a dialog written in the page's markup, watchUnsaved(form) for a form whose entries must not be lost
 // by leaving.
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
-// emptyState(icon, heading, text, extraClass) for a list with nothing to show,
+// emptyState(icon, heading, text, extraClass) for a list with nothing to show, saveGuard() for
+// saves that must run one at a time,
 // downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
 // exported at the end of this file.
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
@@ -130,6 +131,42 @@
     box.appendChild(el('h3', '', heading));
     if (text) box.appendChild(el('p', '', text));
     return box;
+  }
+
+  // One save at a time: the buttons and keystrokes that save through one guard share it, so a
+  // double click or a repeated Ctrl+S writes once. run(button, busyText, work) refuses while an
+  // earlier run is under way; meanwhile the button is disabled (showing busyText, when given), and
+  // afterwards it comes back with its own label whatever happened. `work` returns a promise and
+  // reports its own failures; one it lets through is shown as an error toast.
+  function saveGuard() {
+    let busy = false;
+    return {
+      isBusy: function () {
+        return busy;
+      },
+      run: function (button, busyText, work) {
+        if (busy) return Promise.resolve();
+        busy = true;
+        const label = button ? button.textContent : '';
+        if (button) {
+          button.disabled = true;
+          if (busyText) button.textContent = busyText;
+        }
+        return Promise.resolve()
+          .then(work)
+          .catch(function (err) {
+            console.error(err);
+            showToast(escapeHtml(err && err.message ? err.message : String(err)), 'error', 5000);
+          })
+          .then(function () {
+            busy = false;
+            if (button && button.isConnected) {
+              button.disabled = false;
+              if (busyText && button.textContent === busyText) button.textContent = label;
+            }
+          });
+      },
+    };
   }
 
   function currentPage() {
@@ -703,6 +740,7 @@
 
   window.makeElement = el;
   window.emptyState = emptyState;
+  window.saveGuard = saveGuard;
   window.downloadBlob = downloadBlob;
   window.escapeHtml = escapeHtml;
   window.startPage = startPage;
