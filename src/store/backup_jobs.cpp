@@ -2,10 +2,12 @@
 
 #include "../common/errors.h"
 #include "backup_file.h"
+#include "checked_file.h"
 #include "record_store.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -23,12 +25,20 @@ struct BackupJobs::WorkFile {
     }
 };
 
+// What the check of an upload found, kept so that its restore need not read the file through
+// again: where every record lies, and the prints that tell whether the bytes are still those.
+struct CheckedUpload {
+    CheckedBackup backup;
+    FilePrints prints;
+};
+
 struct BackupJobs::Upload {
     std::shared_ptr<WorkFile> file;
     std::ofstream out;
     std::uint64_t size = 0; // as announced
     std::uint64_t received = 0;
     bool finished = false;
+    std::shared_ptr<const CheckedUpload> checked;
 };
 
 struct BackupJobs::Job {
@@ -171,8 +181,15 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         up->finished = true;
     }
     try {
-        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path).view()));
+        auto checked = std::make_shared<CheckedUpload>();
+        {
+            FileText text = readWhole(up->file->path);
+            checked->backup = checkBackup(text.view());
+            checked->prints = FilePrints::of(text.view());
+        }
+        Json info = infoJson(uploadId, checked->backup.info);
         std::lock_guard<std::mutex> lock(mutex_);
+        up->checked = std::move(checked);
         acceptedUpload_ = uploadId;
         for (auto it = uploads_.begin(); it != uploads_.end();)
             it = it->second->finished && it->first != uploadId ? uploads_.erase(it) : std::next(it);
@@ -265,17 +282,18 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
 
 std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
     std::shared_ptr<WorkFile> file;
+    std::shared_ptr<const CheckedUpload> checked;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto up = findUpload(uploadId);
         if (!up->finished)
             throw RefusedError("The backup file has not been read completely");
         file = up->file;
+        checked = up->checked;
     }
     std::string id = newId();
     std::string dbPath = dbPath_;
-    launch(id, "restore", file, [file, mode, dbPath](Job& job) {
-        FileText text = readWhole(file->path);
+    launch(id, "restore", file, [file, checked, mode, dbPath](Job& job) {
         auto connection = std::make_shared<RecordStore>(dbPath);
         RecordStore& store = *connection;
         // The whole restore is one transaction: pages that would not fit the default cache are
@@ -310,7 +328,30 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                       {"written", o.written},
                       {"failed", o.failed}});
         };
-        RestoreResult r = restoreBackup(store, text.view(), mode, listener);
+        RestoreResult r;
+        std::optional<CheckedFileReader> reader;
+        if (checked) {
+            try {
+                reader.emplace(file->path.string(), checked->prints);
+                if (!reader->unchanged())
+                    reader.reset();
+            } catch (const FileChangedError&) {
+                reader.reset();
+            }
+        }
+        if (reader) {
+            // The bytes are still those that were checked: each record is read from the file as it
+            // is written, and each block is compared with its print again as it is read, so that a
+            // file changed meanwhile undoes the restore rather than mixing two files.
+            r = restoreBackup(
+                store, checked->backup,
+                [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); }, mode,
+                listener);
+        } else {
+            // The file is not the one that was checked: read whole and checked again.
+            FileText text = readWhole(file->path);
+            r = restoreBackup(store, text.view(), mode, listener);
+        }
         return Json{{"written", r.written}, {"failed", r.failed}};
     });
     return id;

@@ -41,11 +41,6 @@ Json shownValue(std::string_view value) {
     }
 }
 
-struct ParsedBackup {
-    BackupInfo info;
-    std::vector<std::pair<std::string, std::string_view>> members; // name, value text
-};
-
 // Members of an object as JavaScript keeps them: a repeated name keeps its first place and its
 // last value.
 std::vector<std::pair<std::string, std::string_view>> membersOf(std::string_view object) {
@@ -60,7 +55,10 @@ std::vector<std::pair<std::string, std::string_view>> membersOf(std::string_view
     return out;
 }
 
-ParsedBackup parseBackup(std::string_view text) {
+} // namespace
+
+CheckedBackup checkBackup(std::string_view file) {
+    std::string_view text = file;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     try {
@@ -86,19 +84,25 @@ ParsedBackup parseBackup(std::string_view text) {
     // wipe the school first.
     if (!truthy(version) || !truthy(stores) || stores.front() != '{')
         throw RefusedError(kNotABackup);
-    ParsedBackup out;
+    CheckedBackup out;
     out.info.exportedAt = shownValue(exportedAt);
     out.info.school = shownValue(school);
-    out.members = membersOf(stores);
-    for (const auto& [name, value] : out.members) {
+    for (const auto& [name, value] : membersOf(stores)) {
         BackupMember m{name, value.front() == '[', 0};
+        std::vector<CheckedBackup::Span> spans;
         if (m.isList)
-            forEachJsonElement(value, [&](std::string_view) { ++m.records; });
+            forEachJsonElement(value, [&](std::string_view record) {
+                spans.push_back({static_cast<std::uint64_t>(record.data() - file.data()), record.size()});
+            });
+        m.records = spans.size();
         out.info.records += m.records;
         out.info.members.push_back(std::move(m));
+        out.records.push_back(std::move(spans));
     }
     return out;
 }
+
+namespace {
 
 // The id of a record when it is a plain integer literal from 1 to 2^53 - 1, else 0.
 std::int64_t plainId(std::string_view value) {
@@ -157,12 +161,20 @@ bool restoreRecord(RecordStore& store, RecordStore::RawWriter& writer, const std
 } // namespace
 
 BackupInfo readBackupInfo(std::string_view text) {
-    return parseBackup(text).info;
+    return checkBackup(text).info;
 }
 
 RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMode mode,
                             const RestoreListener& listener) {
-    ParsedBackup backup = parseBackup(text);
+    return restoreBackup(
+        store, checkBackup(text),
+        [text](const CheckedBackup::Span& s) { return text.substr(s.offset, s.size); }, mode, listener);
+}
+
+RestoreResult restoreBackup(RecordStore& store, const CheckedBackup& backup, const RecordText& recordText,
+                            RestoreMode mode, const RestoreListener& listener) {
+    if (backup.records.size() != backup.info.members.size())
+        throw std::logic_error("a checked backup holds the records of every member");
     RestoreResult result;
     std::string scratch;
     store.transaction([&] {
@@ -178,10 +190,9 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
             if (listener.cleared)
                 listener.cleared();
         }
-        const std::size_t total = backup.members.size();
+        const std::size_t total = backup.info.members.size();
         for (std::size_t i = 0; i < total; ++i) {
-            const std::string& name = backup.members[i].first;
-            std::string_view value = backup.members[i].second;
+            const std::string& name = backup.info.members[i].name;
             if (listener.storeStarted)
                 listener.storeStarted(i, total, name);
             StoreOutcome outcome{name};
@@ -193,12 +204,12 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
                 outcome.failed = info.records;
             } else {
                 RecordStore::RawWriter writer(store, name);
-                forEachJsonElement(value, [&](std::string_view record) {
-                    if (restoreRecord(store, writer, name, record, scratch))
+                for (const auto& span : backup.records[i]) {
+                    if (restoreRecord(store, writer, name, recordText(span), scratch))
                         ++outcome.written;
                     else
                         ++outcome.failed;
-                });
+                }
                 writer.finish();
             }
             result.written += outcome.written;
