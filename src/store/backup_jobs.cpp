@@ -25,20 +25,15 @@ struct BackupJobs::WorkFile {
     }
 };
 
-// What the check of an upload found, kept so that its restore need not read the file through
-// again: where every record lies, and the prints that tell whether the bytes are still those.
-struct CheckedUpload {
-    CheckedBackup backup;
-    FilePrints prints;
-};
-
 struct BackupJobs::Upload {
     std::shared_ptr<WorkFile> file;
     std::ofstream out;
     std::uint64_t size = 0; // as announced
     std::uint64_t received = 0;
     bool finished = false;
-    std::shared_ptr<const CheckedUpload> checked;
+    // What the check found, kept so that the restore need not read the file through again: where
+    // every record lies, and the prints that tell whether the bytes are still those.
+    std::shared_ptr<const CheckedFile> checked;
 };
 
 struct BackupJobs::Job {
@@ -181,8 +176,11 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         up->finished = true;
     }
     try {
-        auto checked = std::make_shared<CheckedUpload>();
-        {
+        auto checked = std::make_shared<CheckedFile>();
+        if (auto file = checkPlainBackupFile(up->file->path.string())) {
+            *checked = std::move(*file);
+        } else {
+            // Not a backup as it stands: the whole text is checked, which says why.
             FileText text = readWhole(up->file->path);
             checked->backup = checkBackup(text.view());
             checked->prints = FilePrints::of(text.view());
@@ -282,7 +280,7 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
 
 std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
     std::shared_ptr<WorkFile> file;
-    std::shared_ptr<const CheckedUpload> checked;
+    std::shared_ptr<const CheckedFile> checked;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto up = findUpload(uploadId);
@@ -301,6 +299,11 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         // clearing are not mapped into memory, which would hold them all at once.
         store.exec("PRAGMA cache_size=-32768");
         store.exec("PRAGMA mmap_size=0");
+        // Where the SQLite library zeroes every freed page (some builds do by default), clearing
+        // the stores would write out a page of zeros for each page of photos before the restored
+        // records are written into the same pages. Freed pages are zeroed only where that costs no
+        // extra write; the restored records then overwrite them as the pages are used again.
+        store.exec("PRAGMA secure_delete=FAST");
         // The log is copied into the store file after the restore has been reported: it is safe
         // on disk once committed, and nobody need wait for the copy.
         store.exec("PRAGMA wal_autocheckpoint=0");

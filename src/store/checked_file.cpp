@@ -1,5 +1,7 @@
 #include "checked_file.h"
 
+#include "../common/errors.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +107,44 @@ std::string_view CheckedFileReader::bytes(std::uint64_t offset, std::uint64_t si
         readBlock(next, window_);
     return std::string_view(window_).substr(static_cast<std::size_t>(offset - windowFirst_ * B),
                                             static_cast<std::size_t>(size));
+}
+
+BlockWindow::BlockWindow(const std::string& path) : in_(path, std::ios::binary) {
+    std::error_code ec;
+    prints_.size = std::filesystem::file_size(path, ec);
+    if (!in_ || ec)
+        throw StoreError("The backup file could not be read");
+}
+
+std::string_view BlockWindow::from(std::uint64_t offset) const {
+    if (offset < start_ || offset > loadedEnd())
+        throw std::logic_error("a window's bytes asked for outside it");
+    return std::string_view(window_).substr(static_cast<std::size_t>(offset - start_));
+}
+
+bool BlockWindow::more() {
+    const std::uint64_t at = loadedEnd();
+    if (at >= prints_.size)
+        return false;
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(FilePrints::kPrintBlock, prints_.size - at));
+    const std::size_t old = window_.size();
+    window_.resize(old + size);
+    in_.read(window_.data() + old, static_cast<std::streamsize>(size));
+    if (!in_)
+        throw StoreError("The backup file could not be read");
+    prints_.blocks.push_back(printOf(std::string_view(window_).substr(old)));
+    return true;
+}
+
+void BlockWindow::keepFrom(std::uint64_t offset) {
+    // Dropped four blocks at a time, so that the bytes kept are moved seldom.
+    const std::uint64_t B = FilePrints::kPrintBlock;
+    const std::uint64_t keep = offset / B * B;
+    if (keep >= start_ + 4 * B && keep <= loadedEnd()) {
+        window_.erase(0, static_cast<std::size_t>(keep - start_));
+        start_ = keep;
+    }
 }
 
 } // namespace sorvint

@@ -51,4 +51,29 @@ class CheckedFileReader {
     std::uint64_t windowFirst_ = 0; // a block number
 };
 
+// Reads a file forward a block at a time, keeping in memory only the blocks from a chosen one on,
+// and takes each block's print as it goes: a file is checked without being held whole.
+class BlockWindow {
+  public:
+    // Throws StoreError when the file cannot be read.
+    explicit BlockWindow(const std::string& path);
+
+    std::uint64_t loadedEnd() const { return start_ + window_.size(); }
+    bool atEnd() const { return loadedEnd() == prints_.size; }
+    // The bytes read so far from offset on; offset lies in the kept blocks. Valid until more().
+    std::string_view from(std::uint64_t offset) const;
+    // Reads the next block; false at the end of the file.
+    bool more();
+    // The blocks wholly before offset's block may go.
+    void keepFrom(std::uint64_t offset);
+    // The prints of the blocks read, once all have been.
+    const FilePrints& prints() const { return prints_; }
+
+  private:
+    std::ifstream in_;
+    FilePrints prints_;       // size: the file's
+    std::uint64_t start_ = 0; // where the window starts in the file (a block's start)
+    std::string window_;
+};
+
 } // namespace sorvint

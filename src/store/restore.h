@@ -1,10 +1,12 @@
 #pragma once
 
+#include "checked_file.h"
 #include "record_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,15 @@ struct CheckedBackup {
 
 // readBackupInfo, keeping the positions as well.
 CheckedBackup checkBackup(std::string_view text);
+
+// The same for a file, read a block at a time and never held whole, with the prints of its blocks.
+// Nothing when the file is not a backup that checkBackup would accept: checkBackup of its whole text
+// then decides and words the refusal.
+struct CheckedFile {
+    CheckedBackup backup;
+    FilePrints prints;
+};
+std::optional<CheckedFile> checkPlainBackupFile(const std::string& path);
 
 enum class RestoreMode { Merge, Replace };
 
