@@ -254,13 +254,23 @@ class StreamedCheck {
             } catch (const JsonTextError& e) {
                 if (w_.atEnd() || e.offset + 16 < view.size())
                     throw NotPlain{};
-                w_.more();
+                readOn();
                 continue;
             }
-            if (end == view.size() && w_.more()) // a number may go on in the next block
+            if (end == view.size() && !w_.atEnd()) { // a number may go on in the next block
+                readOn();
                 continue;
+            }
             pos_ += end;
             return view.substr(0, end);
+        }
+    }
+
+    // Reads on until the bytes from pos_ on are twice as many: a value larger than the window is
+    // checked again a few times, never once per block.
+    void readOn() {
+        const std::uint64_t had = w_.loadedEnd() - pos_;
+        while (w_.more() && w_.loadedEnd() - pos_ < 2 * had) {
         }
     }
 

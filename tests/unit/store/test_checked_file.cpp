@@ -112,6 +112,8 @@ TEST(CheckedFile, TheFileCheckFindsWhatTheWholeTextCheckFinds) {
         {R"({"stores":{"a":[1]},"version":"2","stores":{"b":[{"id":1}]}})", true},
         {R"({"version":3,"stores":{"x":{"deep":[1,2]},"y":-0.5e3,"z":null}})", true},
         {big, true},
+        {head + R"({"school":[{"id":1,"motto":")" + std::string(3 * B + 100, 'm') + R"("}],"marks":[1]}})",
+         true},
         {head + "{\"marks\":[" + nested(deepest) + "]}}", true},
         {head + "{\"marks\":[" + nested(deepest + 1) + "]}}", false},
         {R"({"version":0,"stores":{}})", false},
