@@ -1,6 +1,7 @@
 // The engine's part of a backup of the benchmark school (2,000 students with photos, 10,000 marks,
 // 6,000 fee payments), one pass each, as wall time and CPU time: the export written to a file, the
-// file read and checked as an upload is, and a Replace All restore of it.
+// file read and checked as an upload is, and a Replace All restore of it (its records read from the
+// file again piece by piece, as the check left them).
 //   Run: scripts/build && build/bench/backup_engine [photoKB]
 #include "store/backup_file.h"
 #include "store/backup_jobs.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        r.report("Replace All restore job (read, check, write)");
+        r.report("Replace All restore job (file read, written)");
         std::printf("  %s\n", status.value("result", Json()).dump().c_str());
     }
     fs::remove_all(dir);

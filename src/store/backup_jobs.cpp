@@ -2,10 +2,12 @@
 
 #include "../common/errors.h"
 #include "backup_file.h"
+#include "checked_file.h"
 #include "record_store.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -29,6 +31,9 @@ struct BackupJobs::Upload {
     std::uint64_t size = 0; // as announced
     std::uint64_t received = 0;
     bool finished = false;
+    // What the check found, kept so that the restore need not read the file through again: where
+    // every record lies, and the prints that tell whether the bytes are still those.
+    std::shared_ptr<const CheckedFile> checked;
 };
 
 struct BackupJobs::Job {
@@ -171,8 +176,18 @@ Json BackupJobs::finishUpload(const std::string& uploadId) {
         up->finished = true;
     }
     try {
-        Json info = infoJson(uploadId, readBackupInfo(readWhole(up->file->path).view()));
+        auto checked = std::make_shared<CheckedFile>();
+        if (auto file = checkPlainBackupFile(up->file->path.string())) {
+            *checked = std::move(*file);
+        } else {
+            // Not a backup as it stands: the whole text is checked, which says why.
+            FileText text = readWhole(up->file->path);
+            checked->backup = checkBackup(text.view());
+            checked->prints = FilePrints::of(text.view());
+        }
+        Json info = infoJson(uploadId, checked->backup.info);
         std::lock_guard<std::mutex> lock(mutex_);
+        up->checked = std::move(checked);
         acceptedUpload_ = uploadId;
         for (auto it = uploads_.begin(); it != uploads_.end();)
             it = it->second->finished && it->first != uploadId ? uploads_.erase(it) : std::next(it);
@@ -265,17 +280,18 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
 
 std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
     std::shared_ptr<WorkFile> file;
+    std::shared_ptr<const CheckedFile> checked;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto up = findUpload(uploadId);
         if (!up->finished)
             throw RefusedError("The backup file has not been read completely");
         file = up->file;
+        checked = up->checked;
     }
     std::string id = newId();
     std::string dbPath = dbPath_;
-    launch(id, "restore", file, [file, mode, dbPath](Job& job) {
-        FileText text = readWhole(file->path);
+    launch(id, "restore", file, [file, checked, mode, dbPath](Job& job) {
         auto connection = std::make_shared<RecordStore>(dbPath);
         RecordStore& store = *connection;
         // The whole restore is one transaction: pages that would not fit the default cache are
@@ -283,6 +299,11 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         // clearing are not mapped into memory, which would hold them all at once.
         store.exec("PRAGMA cache_size=-32768");
         store.exec("PRAGMA mmap_size=0");
+        // Where the SQLite library zeroes every freed page (some builds do by default), clearing
+        // the stores would write out a page of zeros for each page of photos before the restored
+        // records are written into the same pages. Freed pages are zeroed only where that costs no
+        // extra write; the restored records then overwrite them as the pages are used again.
+        store.exec("PRAGMA secure_delete=FAST");
         // The log is copied into the store file after the restore has been reported: it is safe
         // on disk once committed, and nobody need wait for the copy.
         store.exec("PRAGMA wal_autocheckpoint=0");
@@ -310,7 +331,30 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                       {"written", o.written},
                       {"failed", o.failed}});
         };
-        RestoreResult r = restoreBackup(store, text.view(), mode, listener);
+        RestoreResult r;
+        std::optional<CheckedFileReader> reader;
+        if (checked) {
+            try {
+                reader.emplace(file->path.string(), checked->prints);
+                if (!reader->unchanged())
+                    reader.reset();
+            } catch (const FileChangedError&) {
+                reader.reset();
+            }
+        }
+        if (reader) {
+            // The bytes are still those that were checked: each record is read from the file as it
+            // is written, and each block is compared with its print again as it is read, so that a
+            // file changed meanwhile undoes the restore rather than mixing two files.
+            r = restoreBackup(
+                store, checked->backup,
+                [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); }, mode,
+                listener);
+        } else {
+            // The file is not the one that was checked: read whole and checked again.
+            FileText text = readWhole(file->path);
+            r = restoreBackup(store, text.view(), mode, listener);
+        }
         return Json{{"written", r.written}, {"failed", r.failed}};
     });
     return id;

@@ -220,14 +220,14 @@ std::string jsonTextPosition(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-std::size_t scanJsonValue(std::string_view text, std::size_t pos) {
+std::size_t scanJsonValue(std::string_view text, std::size_t pos, std::size_t depth) {
     // Iterative, so that deep nesting cannot exhaust the stack.
     std::vector<char> open; // '{' or '['
     std::size_t p = skipJsonSpace(text, pos);
     for (;;) {
         // A value starts here.
         if (p < text.size() && (text[p] == '{' || text[p] == '[')) {
-            if (open.size() >= kMaxJsonDepth)
+            if (depth + open.size() >= kMaxJsonDepth)
                 fail(text, p, "a value " + tooDeepMessage());
             char c = text[p];
             p = skipJsonSpace(text, p + 1);

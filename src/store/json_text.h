@@ -17,8 +17,9 @@ struct JsonTextError : std::runtime_error {
 };
 
 // Checks one complete JSON value (RFC 8259, nested at most kMaxJsonDepth levels) starting at `pos`,
-// leading whitespace allowed; returns the offset just past it. Throws JsonTextError.
-std::size_t scanJsonValue(std::string_view text, std::size_t pos);
+// leading whitespace allowed; returns the offset just past it. Throws JsonTextError. `depth`: how
+// many containers the value stands inside (it counts towards the limit).
+std::size_t scanJsonValue(std::string_view text, std::size_t pos, std::size_t depth = 0);
 
 // Checks that the whole text is exactly one JSON value with only whitespace around it.
 void checkJsonText(std::string_view text);

@@ -10,96 +10,6 @@ namespace sorvint {
 
 namespace {
 
-// JavaScript's truthiness of a checked JSON value: null, false, zero and "" are false.
-bool truthy(std::string_view value) {
-    if (value.empty())
-        return false;
-    char c = value.front();
-    if (c == '{' || c == '[' || c == 't')
-        return true;
-    if (c == 'n' || c == 'f')
-        return false;
-    if (c == '"')
-        return value.size() > 2;
-    for (char d : value) { // a number: zero whatever its spelling (0, -0, 0.0, 0e5)
-        if (d == 'e' || d == 'E')
-            break;
-        if (d >= '1' && d <= '9')
-            return true;
-    }
-    return false;
-}
-
-// A scalar as the page may show it; lists and objects show nothing.
-Json shownValue(std::string_view value) {
-    if (value.empty() || value.front() == '{' || value.front() == '[')
-        return nullptr;
-    try {
-        return Json::parse(value);
-    } catch (const Json::exception&) {
-        return nullptr;
-    }
-}
-
-struct ParsedBackup {
-    BackupInfo info;
-    std::vector<std::pair<std::string, std::string_view>> members; // name, value text
-};
-
-// Members of an object as JavaScript keeps them: a repeated name keeps its first place and its
-// last value.
-std::vector<std::pair<std::string, std::string_view>> membersOf(std::string_view object) {
-    std::vector<std::pair<std::string, std::string_view>> out;
-    forEachJsonMember(object, [&](const std::string& key, std::string_view value) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const auto& m) { return m.first == key; });
-        if (it != out.end())
-            it->second = value;
-        else
-            out.emplace_back(key, value);
-    });
-    return out;
-}
-
-ParsedBackup parseBackup(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    try {
-        checkJsonText(text);
-    } catch (const JsonTextError& e) {
-        throw RefusedError(std::string(kNotParsed) + e.what());
-    }
-    std::string_view top = text.substr(skipJsonSpace(text, 0));
-    if (top.empty() || top.front() != '{')
-        throw RefusedError(kNotABackup);
-    std::string_view version, stores, exportedAt, school;
-    for (const auto& [key, value] : membersOf(top)) {
-        if (key == "version")
-            version = value;
-        else if (key == "stores")
-            stores = value;
-        else if (key == "exportedAt")
-            exportedAt = value;
-        else if (key == "school")
-            school = value;
-    }
-    // `stores` must be an object: anything else would restore nothing, and with "Replace All"
-    // wipe the school first.
-    if (!truthy(version) || !truthy(stores) || stores.front() != '{')
-        throw RefusedError(kNotABackup);
-    ParsedBackup out;
-    out.info.exportedAt = shownValue(exportedAt);
-    out.info.school = shownValue(school);
-    out.members = membersOf(stores);
-    for (const auto& [name, value] : out.members) {
-        BackupMember m{name, value.front() == '[', 0};
-        if (m.isList)
-            forEachJsonElement(value, [&](std::string_view) { ++m.records; });
-        out.info.records += m.records;
-        out.info.members.push_back(std::move(m));
-    }
-    return out;
-}
-
 // The id of a record when it is a plain integer literal from 1 to 2^53 - 1, else 0.
 std::int64_t plainId(std::string_view value) {
     if (value.empty() || value.size() > 16 || value.front() < '1' || value.front() > '9')
@@ -156,13 +66,17 @@ bool restoreRecord(RecordStore& store, RecordStore::RawWriter& writer, const std
 
 } // namespace
 
-BackupInfo readBackupInfo(std::string_view text) {
-    return parseBackup(text).info;
-}
-
 RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMode mode,
                             const RestoreListener& listener) {
-    ParsedBackup backup = parseBackup(text);
+    return restoreBackup(
+        store, checkBackup(text),
+        [text](const CheckedBackup::Span& s) { return text.substr(s.offset, s.size); }, mode, listener);
+}
+
+RestoreResult restoreBackup(RecordStore& store, const CheckedBackup& backup, const RecordText& recordText,
+                            RestoreMode mode, const RestoreListener& listener) {
+    if (backup.records.size() != backup.info.members.size())
+        throw std::logic_error("a checked backup holds the records of every member");
     RestoreResult result;
     std::string scratch;
     store.transaction([&] {
@@ -178,10 +92,9 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
             if (listener.cleared)
                 listener.cleared();
         }
-        const std::size_t total = backup.members.size();
+        const std::size_t total = backup.info.members.size();
         for (std::size_t i = 0; i < total; ++i) {
-            const std::string& name = backup.members[i].first;
-            std::string_view value = backup.members[i].second;
+            const std::string& name = backup.info.members[i].name;
             if (listener.storeStarted)
                 listener.storeStarted(i, total, name);
             StoreOutcome outcome{name};
@@ -193,12 +106,12 @@ RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMo
                 outcome.failed = info.records;
             } else {
                 RecordStore::RawWriter writer(store, name);
-                forEachJsonElement(value, [&](std::string_view record) {
-                    if (restoreRecord(store, writer, name, record, scratch))
+                for (const auto& span : backup.records[i]) {
+                    if (restoreRecord(store, writer, name, recordText(span), scratch))
                         ++outcome.written;
                     else
                         ++outcome.failed;
-                });
+                }
                 writer.finish();
             }
             result.written += outcome.written;

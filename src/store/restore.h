@@ -1,9 +1,12 @@
 #pragma once
 
+#include "checked_file.h"
 #include "record_store.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,29 @@ struct BackupInfo {
 // and neither null, false, zero nor empty text, and whose `stores` is an object. Throws
 // RefusedError with kNotParsed and the reason, or with kNotABackup.
 BackupInfo readBackupInfo(std::string_view text);
+
+// A checked file and where each record lies in its bytes, so that restoring those same bytes later
+// need neither check them again nor hold them all at once.
+struct CheckedBackup {
+    BackupInfo info;
+    struct Span {
+        std::uint64_t offset = 0; // from the start of the text (a byte order mark included)
+        std::uint64_t size = 0;
+    };
+    std::vector<std::vector<Span>> records; // per member of info.members, each record's text
+};
+
+// readBackupInfo, keeping the positions as well.
+CheckedBackup checkBackup(std::string_view text);
+
+// The same for a file, read a block at a time and never held whole, with the prints of its blocks.
+// Nothing when the file is not a backup that checkBackup would accept: checkBackup of its whole text
+// then decides and words the refusal.
+struct CheckedFile {
+    CheckedBackup backup;
+    FilePrints prints;
+};
+std::optional<CheckedFile> checkPlainBackupFile(const std::string& path);
 
 enum class RestoreMode { Merge, Replace };
 
@@ -63,6 +89,13 @@ struct RestoreResult {
 // counted and skipped. A store failure undoes the whole restore and throws StoreError.
 RestoreResult restoreBackup(RecordStore& store, std::string_view text, RestoreMode mode,
                             const RestoreListener& listener = {});
+
+// The same for a file that checkBackup has already checked: recordText answers the text of a
+// record at its span, taken from the very bytes that were checked (the caller makes sure of that,
+// and throws when it cannot, which undoes the restore as any failure does).
+using RecordText = std::function<std::string_view(const CheckedBackup::Span&)>;
+RestoreResult restoreBackup(RecordStore& store, const CheckedBackup& checked, const RecordText& recordText,
+                            RestoreMode mode, const RestoreListener& listener = {});
 
 // Deletes every record of all fifteen stores in one transaction; the numbering is kept.
 void resetAllData(RecordStore& store);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace sorvint;
@@ -170,4 +171,51 @@ TEST_F(BackupCommandsTest, PiecesNeverCutACharacterInTwo) {
     EXPECT_EQ(Json::parse(text)["stores"]["school"][0]["motto"], name);
     // Left over work files go when the program starts again.
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.str()) / "backup-work"));
+}
+
+// The check of an upload is kept for its restore only while the work file holds the bytes that were
+// checked: a file changed since is read whole and checked again, so it restores whole or is refused.
+TEST_F(BackupCommandsTest, AWorkFileChangedAfterItsCheckIsCheckedAgain) {
+    fillEveryStore(engine.store());
+    const auto fileWith = [](const std::string& name) {
+        return R"({"version":3,"stores":{"classes":[{"id":1,"name":")" + name + R"("}]}})";
+    };
+    Json info = upload("a.json", fileWith("From A"));
+    std::filesystem::path workFile;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(dir.str()) / "backup-work"))
+        workFile = entry.path();
+    ASSERT_FALSE(workFile.empty());
+    struct Case {
+        std::string bytes;
+        std::string name;  // of class 1 after the restore
+        std::string error; // or the start of the refusal
+    };
+    const Case cases[] = {
+        {fileWith("From a"), "From a", ""},                            // the same size, one byte changed
+        {fileWith("From\x01A"), "", "The file could not be parsed: "}, // the same size, no longer JSON
+        {fileWith("From another file"), "From another file", ""},      // replaced by a longer one
+        {fileWith("From A"), "From A", ""},                            // back as it was checked
+        {"{\"version\":3,\"stores\":{\"classes\":[", "",
+         "The file could not be parsed: "}, // cut short: refused
+        {"{\"version\":0,\"stores\":{}}", "",
+         "This is not a valid Sorvint backup file"}, // no longer a backup: refused
+    };
+    for (const auto& [bytes, name, error] : cases) {
+        {
+            std::ofstream out(workFile, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        const Json before = everything();
+        Json events = Json::array();
+        Json end = follow(call("restoreRun", {info["uploadId"], "merge"}), events);
+        if (name.empty()) {
+            EXPECT_EQ(end["state"], "failed") << bytes;
+            EXPECT_TRUE(end.value("error", std::string()).starts_with(error)) << end.dump();
+            EXPECT_EQ(everything(), before) << bytes;
+        } else {
+            ASSERT_EQ(end["state"], "done") << bytes << end.dump();
+            EXPECT_EQ(engine.store().get("classes", 1)->at("name"), name);
+        }
+    }
 }

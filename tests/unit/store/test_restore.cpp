@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "school_fixture.h"
 #include "store/backup_file.h"
+#include "store/checked_file.h"
 #include "store/restore.h"
 #include "store/statement.h"
 #include "temp_dir.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace sorvint;
@@ -243,4 +245,44 @@ TEST_F(RestoreTest, ResetClearsEveryStoreAndKeepsTheNumbering) {
     Json summary = storeSummary(store);
     ASSERT_EQ(summary.size(), 15u);
     EXPECT_EQ(summary[1], Json({{"store", "students"}, {"count", 1}}));
+}
+
+// A restore that takes its records from the checked file piece by piece: it writes what the whole
+// text writes, and a file changed under it midway undoes it.
+TEST_F(RestoreTest, RecordsReadFromTheCheckedFileAreThoseOfTheWholeText) {
+    fillEveryStore(store);
+    const Json before = everything(store);
+    RecordStore other(dir.file("other.sqlite"));
+    fillEveryStore(other);
+    for (int id = 20; id < 60; ++id) // over four blocks of prints, so that later records lie in later blocks
+        other.put("students",
+                  {{"id", id}, {"name", "S" + std::to_string(id)}, {"photo", std::string(100000, 'P')}});
+    const std::string text = backupOf(other);
+    const std::string path = dir.file("upload.json");
+    auto writeFile = [&](const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    };
+    writeFile(text);
+    const CheckedBackup checked = checkBackup(text);
+    const FilePrints prints = FilePrints::of(text);
+    ASSERT_GT(prints.blocks.size(), 3u);
+
+    CheckedFileReader reader(path, prints);
+    ASSERT_TRUE(reader.unchanged());
+    std::string changed = text;
+    changed[text.rfind("PPPP")] = 'Q'; // the last photo, after the reader's check
+    writeFile(changed);
+    auto fromReader = [&](const CheckedBackup::Span& s) { return reader.bytes(s.offset, s.size); };
+    for (auto mode : {RestoreMode::Replace, RestoreMode::Merge}) {
+        EXPECT_THROW(restoreBackup(store, checked, fromReader, mode), FileChangedError);
+        EXPECT_EQ(everything(store), before);
+    }
+
+    writeFile(text);
+    restoreBackup(store, checked, fromReader, RestoreMode::Replace);
+    const Json fromFile = everything(store);
+    EXPECT_EQ(fromFile, everything(other));
+    restoreBackup(store, text, RestoreMode::Replace);
+    EXPECT_EQ(everything(store), fromFile);
 }
