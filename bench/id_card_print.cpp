@@ -9,11 +9,19 @@
 #include "print_windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
 
 using namespace sorvint;
 
@@ -58,6 +66,78 @@ const char* kSeed = R"(
 
 double elapsedMs(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// Waits with the program's own event loop running freely, as it runs in use. QTest::qWaitFor naps
+// 10 ms between rounds of events, and a page load is a long chain of such rounds: waited that way a
+// print window of two lines took 2.2 s to load instead of 0.2 s.
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// CPU seconds used so far by this program and its web engine processes (Linux /proc): unlike the
+// wall time, it hardly moves with what else the machine is doing.
+double processCpuSeconds() {
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    double ticks = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (pid != self &&
+            (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess")))
+            continue;
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's name, which is in brackets and may hold spaces.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields[11].toDouble() + fields[12].toDouble(); // utime, stime
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Opens a print window through the host and gives the time from `start` until its document has
+// loaded; the window is closed before the document asks for its print dialog.
+double timePrintWindow(host::PrintWindows& windows, const std::function<void()>& start,
+                       qsizetype* servedBytes, double* createdMs) {
+    // Shared with the window's handlers, which may be called again after this returns (a closing
+    // window can end a load of its own).
+    struct State {
+        QElapsedTimer clock;
+        double loadedMs = -1;
+    };
+    auto state = std::make_shared<State>();
+    auto opened =
+        QObject::connect(&windows, &host::PrintWindows::opened, &windows, [&, state](const QString& label) {
+            if (createdMs)
+                *createdMs = elapsedMs(state->clock);
+            host::PageWindow* w = windows.window(label);
+            if (auto doc = windows.servedDocument(label); doc && servedBytes)
+                *servedBytes = doc->size();
+            QObject::connect(w->view(), &QWebEngineView::loadFinished, w, [state, w](bool) {
+                if (state->loadedMs >= 0)
+                    return;
+                state->loadedMs = elapsedMs(state->clock);
+                w->close();
+            });
+        });
+    state->clock.start();
+    start();
+    const bool loaded = runUntil([&] { return state->loadedMs >= 0; }, host::kScriptWait);
+    QObject::disconnect(opened);
+    return loaded ? state->loadedMs : -1;
 }
 
 } // namespace
@@ -111,31 +191,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A print window for a document of two lines: what any print window costs, whatever it shows.
+    host::PrintWindows& windows = program.printWindows();
+    const double smallMs = timePrintWindow(
+        windows, [&] { windows.open("<!DOCTYPE html><title>Print</title><p>Two</p><p>lines</p>"); }, nullptr,
+        nullptr);
     // The print window: from the click to its document having loaded.
-    QElapsedTimer clock;
-    double printMs = -1;
     double createdMs = -1;
     qsizetype servedBytes = -1;
-    host::PrintWindows& windows = program.printWindows();
-    QObject::connect(&windows, &host::PrintWindows::opened, &app, [&](const QString& label) {
-        createdMs = elapsedMs(clock);
-        host::PageWindow* w = windows.window(label);
-        if (auto doc = windows.servedDocument(label))
-            servedBytes = doc->size();
-        QObject::connect(w->view(), &QWebEngineView::loadFinished, w, [&, w](bool) {
-            if (printMs < 0)
-                printMs = elapsedMs(clock);
-            w->close(); // before the sheet asks for its print dialog
-        });
-    });
-    clock.start();
-    page->runJavaScript("document.getElementById('printBtn').click()");
-    if (!QTest::qWaitFor([&] { return printMs >= 0; }, host::kScriptWait)) {
+    const double printMs = timePrintWindow(
+        windows, [&] { page->runJavaScript("document.getElementById('printBtn').click()"); }, &servedBytes,
+        &createdMs);
+    if (smallMs < 0 || printMs < 0) {
         std::fprintf(stderr, "the print window did not load\n");
         return 1;
     }
 
     // The PDF, with its progress.
+    const double cpuBefore = processCpuSeconds();
     const Json pdf = host::awaitJs(page, R"((function () {
         const seen = [];
         const box = document.getElementById('pdfProgress');
@@ -151,11 +224,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the PDF failed: %s\n", pdf.dump().c_str());
         return 1;
     }
+    const double pdfCpu = processCpuSeconds() - cpuBefore;
 
     std::printf("Identity cards of %d students (photos %.1f KB each as data URLs), desktop program\n", count,
                 seeded["ok"]["photoKB"].get<double>());
     std::printf("%-44s%10.0f ms   (%d cards)\n", "preview drawn after choosing the class",
                 drawn["ok"]["ms"].get<double>(), drawn["ok"]["cards"].get<int>());
+    std::printf("%-44s%10.0f ms\n", "print window of a two-line document loaded", smallMs);
     std::printf("%-44s%10.0f ms\n", "print window created after Print", createdMs);
     std::printf("%-44s%10.0f ms   (%s, %.2f MiB)\n", "print window loaded after Print", printMs,
                 servedBytes >= 0 ? "served, over the data-URL limit" : "data URL",
@@ -163,5 +238,7 @@ int main(int argc, char** argv) {
     std::printf("%-44s%10.0f ms   (%d progress steps, last \"%s\")\n", "A4 PDF written",
                 pdf["ok"]["ms"].get<double>(), pdf["ok"]["steps"].get<int>(),
                 pdf["ok"]["last"].get<std::string>().c_str());
+    std::printf("%-44s%10.1f s    (this program and its web engine processes)\n", "CPU used writing the PDF",
+                pdfCpu);
     return 0;
 }

@@ -132,6 +132,48 @@ test.describe('the A4 PDF', () => {
   }
 });
 
+test("a sheet's own outer shadow stays out of its PDF image; a shadow cast inwards stays in", async ({
+  page,
+}) => {
+  await openCards(page);
+  const cases = [
+    // [the sheet's shadow, whether the image is dark 3 px inside its left edge]
+    ['0 4px 14px rgba(0, 0, 0, 0.5)', false],
+    ['inset 0 0 0 12px #000', true],
+  ];
+  for (const [shadow, dark] of cases) {
+    const got = await page.evaluate(async (shadow) => {
+      let placed = null;
+      const add = window.jspdf.jsPDF.API.addImage;
+      window.jspdf.jsPDF.API.addImage = function (data) {
+        placed = data;
+        return add.apply(this, arguments);
+      };
+      try {
+        const html = `<div class="sheet" style="width:200px;height:100px;margin:20px;background:#fff;box-shadow:${shadow}"></div>`;
+        await window.documentPdf({ html, fileName: 'x.pdf' }, { scale: 1 });
+      } finally {
+        window.jspdf.jsPDF.API.addImage = add;
+      }
+      const img = new Image();
+      img.src = placed;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.width;
+      canvas.height = img.height;
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return {
+        size: [img.width, img.height],
+        edge: Array.from(g.getImageData(3, 50, 1, 1).data.slice(0, 3)),
+      };
+    }, shadow);
+    expect(got.size).toEqual([200, 100]);
+    if (dark) expect(Math.max(...got.edge)).toBeLessThan(60);
+    else expect(Math.min(...got.edge)).toBeGreaterThan(245);
+  }
+});
+
 test('the print sheet opens in its own window, prints itself once loaded and keeps the two columns', async ({
   page,
 }) => {

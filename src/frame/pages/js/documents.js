@@ -106,6 +106,14 @@
     return places;
   }
 
+  // A sheet's own outer shadow falls outside the image of the sheet, yet the renderer blurs it all
+  // the same, and on a card that blur costs about as much as all the rest: it is left out. A shadow
+  // cast inwards shows in the image and stays, as do the shadows of everything inside the sheet.
+  function dropOuterShadow(sheet) {
+    const shadow = sheet.ownerDocument.defaultView.getComputedStyle(sheet).boxShadow;
+    if (shadow && shadow !== 'none' && shadow.indexOf('inset') < 0) sheet.style.boxShadow = 'none';
+  }
+
   function documentPdf(doc, layout, onProgress) {
     const lay = Object.assign({}, DEFAULTS, layout || {});
     const width = lay.pageSize[0];
@@ -153,6 +161,7 @@
         places.forEach(function (p, i) {
           done = done.then(function () {
             p.parent.insertBefore(p.sheet, p.next && p.next.parentNode === p.parent ? p.next : null);
+            dropOuterShadow(p.sheet);
             return window
               .html2canvas(p.sheet, {
                 scale: lay.scale,
