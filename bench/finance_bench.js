@@ -10,6 +10,7 @@
 //   Run: scripts/build && node bench/finance_bench.js
 const { chromium } = require('@playwright/test');
 const { startServer } = require('../tests/e2e/server');
+const { timePageOpenings } = require('./page_openings');
 
 const STUDENTS = 2000;
 const CLASSES = 20;
@@ -72,26 +73,6 @@ function stats(xs) {
 function line(label, xs, digits = 1) {
   const s = stats(xs);
   console.log(`${label}: median ${s.median.toFixed(digits)} ms, max ${s.max.toFixed(digits)} ms`);
-}
-
-// Installed before the page's own scripts: notes the moment the collection table first holds its
-// rows, and the start of the frame after the one that paints them.
-function watchFirstRows() {
-  window.__firstRows = null;
-  new MutationObserver(function (_, observer) {
-    const body = document.getElementById('feeBody');
-    if (body && body.querySelectorAll('.student-name').length >= 20) {
-      observer.disconnect();
-      requestAnimationFrame(() =>
-        requestAnimationFrame(() => {
-          window.__firstRows = performance.now();
-          // Said on the console, which the benchmark hears without running script in the page
-          // while it draws (polling would put its own work in the middle of the measured frames).
-          console.log('first rows painted ' + window.__firstRows);
-        }),
-      );
-    }
-  }).observe(document, { childList: true, subtree: true });
 }
 
 // Timed in the page: each read once right after a payment changed (nothing kept) and once again.
@@ -186,16 +167,7 @@ async function main() {
       `Seeded ${STUDENTS} students, ${CLASSES} fee structures and ${PAYMENTS} payments in ` +
         `${((Date.now() - t0) / 1000).toFixed(1)} s`,
     );
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.addInitScript(watchFirstRows);
-    const firstRows = [];
-    await srv.open(page, 'index.html');
-    for (let i = 0; i < 9; i++) {
-      const painted = page.waitForEvent('console', (m) => m.text().startsWith('first rows painted '));
-      await page.goto(`${srv.base}/finance.html`, { waitUntil: 'commit' });
-      firstRows.push(Number((await painted).text().slice('first rows painted '.length)));
-    }
-    await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
+    const page = await timePageOpenings(browser, srv, 'finance.html', 'feeBody', line);
     const r = await reads(page, students[0]);
     line('Dashboard figures after a payment changed (through the door)', r.dashCold);
     line('Dashboard figures, totals kept (through the door)', r.dashKept);
@@ -204,12 +176,6 @@ async function main() {
       r.tableCold,
     );
     line('Collection table data, totals kept (through the door)', r.tableKept);
-    // The first opening in a fresh browser fetches and compiles everything; the clerk's day is the
-    // openings after it (scripts compiled, fonts kept).
-    console.log(
-      `Page open to the first 20 rows painted, first opening in a fresh browser: ${firstRows[0].toFixed(0)} ms`,
-    );
-    line('Page open to the first 20 rows painted, 8 openings after it', firstRows.slice(1), 0);
     await page.click('.tab-btn[data-tab="fees"]');
     const keys = await page.evaluate(typeAndTime, ['ramesh', 'sharma 1', '12', 'zz']);
     line(`Search keystroke to the next painted frame, ${keys.length} keys`, keys);

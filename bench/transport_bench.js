@@ -6,6 +6,7 @@
 //   Run: scripts/build && node bench/transport_bench.js
 const { chromium } = require('@playwright/test');
 const { startServer } = require('../tests/e2e/server');
+const { timePageOpenings } = require('./page_openings');
 
 const STUDENTS = 600;
 const PAYMENTS_EACH = 20;
@@ -70,26 +71,6 @@ function line(label, xs, digits = 1) {
   );
 }
 
-// Installed before the page's own scripts: the start of the frame after the one that paints the
-// collection table's first 20 rows.
-function watchFirstRows() {
-  window.__firstRows = null;
-  new MutationObserver(function (_, observer) {
-    const body = document.getElementById('colBody');
-    if (body && body.querySelectorAll('.student-name').length >= 20) {
-      observer.disconnect();
-      requestAnimationFrame(() =>
-        requestAnimationFrame(() => {
-          window.__firstRows = performance.now();
-          // Said on the console, which the benchmark hears without running script in the page
-          // while it draws (polling would put its own work in the middle of the measured frames).
-          console.log('first rows painted ' + window.__firstRows);
-        }),
-      );
-    }
-  }).observe(document, { childList: true, subtree: true });
-}
-
 async function main() {
   const srv = await startServer();
   const browser = await chromium.launch(require('../tests/e2e/chromium'));
@@ -99,16 +80,7 @@ async function main() {
     console.log(
       `Seeded ${STUDENTS} assignments and ${STUDENTS * PAYMENTS_EACH} payments in ${((Date.now() - t0) / 1000).toFixed(1)} s`,
     );
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.addInitScript(watchFirstRows);
-    const firstRows = [];
-    await srv.open(page, 'index.html');
-    for (let i = 0; i < 9; i++) {
-      const painted = page.waitForEvent('console', (m) => m.text().startsWith('first rows painted '));
-      await page.goto(`${srv.base}/transport.html`, { waitUntil: 'commit' });
-      firstRows.push(Number((await painted).text().slice('first rows painted '.length)));
-    }
-    await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
+    const page = await timePageOpenings(browser, srv, 'transport.html', 'colBody', line);
     const r = await page.evaluate(
       async ({ runs, studentId }) => {
         const args = [0, 2026, null, '', 'all', '2026-01-20', 1];
@@ -133,12 +105,6 @@ async function main() {
     );
     line('Collection table data after a payment changed (through the door)', r.cold);
     line('Collection table data, index kept (through the door)', r.kept);
-    // The first opening in a fresh browser fetches and compiles everything; the clerk's day is the
-    // openings after it (scripts compiled, fonts kept).
-    console.log(
-      `Page open to the first 20 rows painted, first opening in a fresh browser: ${firstRows[0].toFixed(0)} ms`,
-    );
-    line('Page open to the first 20 rows painted, 8 openings after it', firstRows.slice(1), 0);
   } finally {
     await browser.close();
     await srv.stop();
