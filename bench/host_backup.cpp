@@ -9,6 +9,7 @@
 #include "host.h"
 #include "page_script.h"
 #include "page_window.h"
+#include "run_until.h"
 #include "store_seed.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     program.start();
     QWebEnginePage* page = program.mainWindow().view()->page();
     auto wait = [&](const QString& condition) {
-        return QTest::qWaitFor([&] { return host::evalJs(page, condition).toBool(); }, 600000);
+        return bench::runUntil([&] { return host::evalJs(page, condition).toBool(); }, 600000);
     };
     program.mainWindow().view()->setUrl(host::appUrl("backup-data.html"));
     if (!wait("!!document.getElementById('restoreBtn') && document.body.dataset.ready === '1'")) {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     host::evalJs(page, "document.getElementById('exportBtn').click()");
-    if (!QTest::qWaitFor([&] { return finished.size() == 1; }, 600000) || !finished[0][1].toBool()) {
+    if (!bench::runUntil([&] { return finished.size() == 1; }, 600000) || !finished[0][1].toBool()) {
         std::fprintf(stderr, "the export did not finish\n");
         return 1;
     }

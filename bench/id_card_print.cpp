@@ -7,6 +7,7 @@
 #include "page_script.h"
 #include "page_window.h"
 #include "print_windows.h"
+#include "run_until.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,24 +69,6 @@ double elapsedMs(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-// Waits with the program's own event loop running freely, as it runs in use. QTest::qWaitFor naps
-// 10 ms between rounds of events, and a page load is a long chain of such rounds: waited that way a
-// print window of two lines took 2.2 s to load instead of 0.2 s.
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
 // CPU seconds used so far by this program and its web engine processes (Linux /proc): unlike the
 // wall time, it hardly moves with what else the machine is doing.
 double processCpuSeconds() {
@@ -130,12 +113,14 @@ double timePrintWindow(host::PrintWindows& windows, const std::function<void()>&
                 if (state->loadedMs >= 0)
                     return;
                 state->loadedMs = elapsedMs(state->clock);
-                w->close();
+                // Closed once the load's own signal has returned, never from inside it: the window
+                // may go with its view.
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             });
         });
     state->clock.start();
     start();
-    const bool loaded = runUntil([&] { return state->loadedMs >= 0; }, host::kScriptWait);
+    const bool loaded = bench::runUntil([&] { return state->loadedMs >= 0; }, host::kScriptWait);
     QObject::disconnect(opened);
     return loaded ? state->loadedMs : -1;
 }
