@@ -22,7 +22,7 @@
   let allSubjects = [];
   let subjectCounts = {};
   let allOASubjects = [];
-  // One save at a time, whichever form or key started it.
+  // One save at a time, whichever form or key started it; the button shows it is busy meanwhile.
   const guard = saveGuard();
 
   function $(id) {
@@ -72,11 +72,6 @@
     });
     select.value = keep;
     if (select.value !== keep) select.value = '';
-  }
-
-  // Every save of the page runs under one guard; the button shows it is busy meanwhile.
-  function guardedSave(button, busyText, work) {
-    return guard.run(button, busyText, work);
   }
 
   // After a save the form is ready for the next entry: focus on its first field still to fill
@@ -166,7 +161,7 @@
 
   function saveClass_() {
     const button = $('classSaveBtn');
-    return guardedSave(button, null, async function () {
+    return guard.run(button, null, async function () {
       const editing = !!$('classEditId').value;
       const form = {
         name: $('className').value,
@@ -312,7 +307,7 @@
 
   function saveSubject_() {
     const button = $('subjSaveBtn');
-    return guardedSave(button, null, async function () {
+    return guard.run(button, null, async function () {
       const editing = !!$('subjEditId').value;
       const chosenClass = $('subjClass').value;
       const form = {
@@ -421,7 +416,7 @@
 
   function saveOASubject_() {
     const button = $('oaSaveBtn');
-    return guardedSave(button, '⏳ Saving...', async function () {
+    return guard.run(button, '⏳ Saving...', async function () {
       const editing = !!$('oaEditId').value;
       const form = {
         classId: $('oaClass').value,
