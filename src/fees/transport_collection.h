@@ -19,14 +19,11 @@ struct TransportTableQuery {
     std::string search;       // part of a student's name, without regard to case
     std::string show = "all"; // "all", "due", "paid"
     CalendarDay today;        // the page's calendar day
-    long long page = 1;       // clamped into range
 };
-
-inline constexpr long long kTransportPageSize = 20;
 
 // {rows: [{assignmentId, studentId, name, rollNo ("—"), className ("—"), routeName ("—"), feeText,
 //   status, pill: {kind: "paid"|"partial"|"upcoming"|"due"|"overdue", text}, tint, action: {kind:
-//   "history"|"collect"|"none", text}}] (one page), total (rows the filters keep), page, pages,
+//   "history"|"collect"|"none", text}}] (every row the filters keep, in store order), total,
 //  assignments (all of them), summary: {students, monthCollected, overdue, studentsWithDue,
 //  collectedAll and their *Text forms}}. The summary covers every assignment, whatever the filters.
 Json transportCollection(RecordStore& store, const TransportTableQuery& query);
@@ -49,11 +46,13 @@ Json transportHistory(RecordStore& store, std::int64_t studentId);
 std::vector<std::int64_t> bookAcross(const std::vector<std::int64_t>& remaining, std::int64_t amount);
 
 // Books one collection {studentId, month, year, months: [{month, year}] (the ticked ones; empty for
-// the dialog's month alone), amount, date, receiptNo, mode, remarks} under one receipt number, every
-// record in one transaction, checked against the payments as stored: "Valid amount daalo" for an
-// amount that is empty, 0, negative, not a number or not whole rupees; a refusal when nothing is left
-// to book or the receipt number is already used. Returns {receiptNo, ids, months: [{month, year,
-// text, amount, amountText}], total, totalText}.
-Json collectTransportFee(RecordStore& store, const Json& data);
+// the dialog's month alone), amount, date, mode, remarks} under one receipt number, every record in
+// one transaction, checked against the payments as stored: "Valid amount daalo" for an amount that is
+// empty, 0, negative, not a number or not whole rupees; "That month is not due for {name}" for a
+// month before the joining month or more than twelve months after today's (the page's calendar
+// day); a refusal when nothing is left to book. The receipt number is the engine's, taken in that
+// transaction (a `receiptNo` in the values, the number the dialog showed, is not stored). Returns
+// {receiptNo (as stored), ids, months: [{month, year, text, amount, amountText}], total, totalText}.
+Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay& today);
 
 } // namespace sorvint

@@ -1,11 +1,9 @@
 #include "../api/dispatcher.h"
-#include "../store/accessors.h"
+#include "receipt_numbers.h"
 #include "transport_assignments.h"
 #include "transport_collection.h"
 #include "transport_months.h"
 #include "transport_receipt.h"
-
-#include <algorithm>
 
 namespace sorvint {
 
@@ -28,9 +26,8 @@ int yearArg(const Args& a, size_t i) {
 } // namespace
 
 void registerTransportCommands(Dispatcher& d) {
-    d.add("nextTrReceiptNo", [](Engine& e, const Args&) {
-        return Json(nextNumberedReceipt(e.store(), "transportPayments", "TR-"));
-    });
+    d.add("nextTrReceiptNo",
+          [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kTransportReceipts)); });
     // getMonthStatus(month, year, joinMonth, joinYear, today)
     d.add("getMonthStatus", [](Engine&, const Args& a) {
         return Json(monthStatusName(
@@ -53,7 +50,7 @@ void registerTransportCommands(Dispatcher& d) {
         return assignableStudents(e.store(), a.value(0, "classId"),
                                   a.has(1) ? a.value(1, "editingStudentId") : Json());
     });
-    // getTransportCollection(month, year, routeId, search, show, today, page)
+    // getTransportCollection(month, year, routeId, search, show, today): every row the filters keep.
     d.add("getTransportCollection", [](Engine& e, const Args& a) {
         TransportTableQuery q;
         q.month = monthArg(a, 0);
@@ -62,7 +59,6 @@ void registerTransportCommands(Dispatcher& d) {
         q.search = a.has(3) ? a.text(3, "search") : "";
         q.show = a.has(4) ? a.text(4, "show") : "all";
         q.today = a.day(5, "today");
-        q.page = a.has(6) ? static_cast<long long>(std::clamp(a.number(6, "page"), 1.0, 1e9)) : 1;
         return transportCollection(e.store(), q);
     });
     // getTransportCollectState(studentId, month, year, today)
@@ -72,8 +68,10 @@ void registerTransportCommands(Dispatcher& d) {
     });
     d.add("getTransportHistory",
           [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
-    d.add("collectTransportFee",
-          [](Engine& e, const Args& a) { return collectTransportFee(e.store(), a.object(0, "data")); });
+    // collectTransportFee(data, today)
+    d.add("collectTransportFee", [](Engine& e, const Args& a) {
+        return collectTransportFee(e.store(), a.object(0, "data"), a.day(1, "today"));
+    });
     // getTransportReceiptDocument(paymentIds, look, utcOffsetMinutes)
     d.add("getTransportReceiptDocument", [](Engine& e, const Args& a) {
         std::vector<std::int64_t> ids;

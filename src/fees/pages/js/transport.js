@@ -38,7 +38,6 @@
     'November',
     'December',
   ];
-  const PAGE_SIZE = 20;
 
   const el = window.makeElement;
   const emptyState = window.emptyState;
@@ -50,7 +49,6 @@
   let studentRows = [];
   let editingStudentTransId = null;
   let colTable = null;
-  let colPage = 1;
   let colSeq = 0;
   let studentsSeq = 0;
   let collectState = null; // the collection view's state; null in the history view
@@ -291,7 +289,8 @@
       students.forEach(function (s) {
         select.appendChild(option(s.id, s.text));
       });
-      select.disabled = false;
+      // An assignment keeps its student: while one is edited its student is shown, not offered.
+      select.disabled = editingStudentTransId !== null;
       select.value = before;
       if (select.value !== before) select.value = '';
     });
@@ -342,6 +341,7 @@
     $('assignJoinMonth').value = String(rec.joinMonth);
     $('assignJoinYear').value = rec.joinYear;
     $('assignClass').value = row.classId === undefined || row.classId === null ? '' : String(row.classId);
+    $('assignClass').disabled = true;
     switchTab('students');
     return onClassChange().then(function () {
       $('assignStudent').value = String(row.studentId);
@@ -354,6 +354,7 @@
       $(id).value = '';
     });
     $('assignClass').value = '';
+    $('assignClass').disabled = false;
     const now = currentMonthYear();
     $('assignJoinMonth').value = String(now.month);
     $('assignJoinYear').value = String(now.year);
@@ -453,7 +454,7 @@
     return { month: Number($('colMonth').value), year: Number($('colYear').value) };
   }
 
-  // The engine answers one page of rows with the summary of every assignment.
+  // The engine answers every row the filters keep, with the summary of every assignment.
   function renderCollectionTable() {
     const seq = ++colSeq;
     const m = chosenMonth();
@@ -465,11 +466,9 @@
       $('colSearch').value,
       $('colShow').value,
       todayLocalDate(),
-      colPage,
     ).then(function (answer) {
       if (seq !== colSeq) return;
       colTable = answer;
-      colPage = answer.page;
       drawCollectionTable();
       updateSummary();
     });
@@ -518,11 +517,6 @@
       rows.appendChild(collectionRow(r));
     });
     body.appendChild(rows);
-    $('colPager').classList.toggle('hidden', colTable.total <= PAGE_SIZE);
-    $('colPageText').textContent =
-      'Page ' + colTable.page + ' of ' + colTable.pages + ' (' + colTable.total + ' students)';
-    $('colPrev').disabled = colTable.page <= 1;
-    $('colNext').disabled = colTable.page >= colTable.pages;
   }
 
   function updateSummary() {
@@ -667,14 +661,15 @@
         months: tickedMonths(),
         amount: $('collectAmount').value,
         date: $('collectDate').value,
-        receiptNo: $('collectReceipt').value,
         mode: $('collectMode').value || 'Cash',
         remarks: $('collectRemarks').value,
       };
-      return collectTransportFee(data)
+      const shown = $('collectReceipt').value;
+      return collectTransportFee(data, todayLocalDate())
         .then(function (booked) {
           collectDialog.close();
           showToast('Fee collected! ' + booked.months.length + ' month(s)');
+          noteReceiptNumber(shown, booked.receiptNo);
           return Promise.all([renderCollectionTable().catch(tableFailed), showReceiptModal(booked.ids)]);
         })
         .catch(function (err) {
@@ -774,17 +769,8 @@
   });
   ['colMonth', 'colYear', 'colRoute', 'colSearch', 'colShow'].forEach(function (id) {
     $(id).addEventListener('input', function () {
-      colPage = 1;
       renderCollectionTable().catch(tableFailed);
     });
-  });
-  $('colPrev').addEventListener('click', function () {
-    colPage -= 1;
-    renderCollectionTable().catch(tableFailed);
-  });
-  $('colNext').addEventListener('click', function () {
-    colPage += 1;
-    renderCollectionTable().catch(tableFailed);
   });
   $('collectBtn').addEventListener('click', collectFee);
   $('collectForm').addEventListener('submit', function (e) {
