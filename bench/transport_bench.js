@@ -2,8 +2,7 @@
 // 12,000 transport payments over 2024 and 2025, seeded through the door. Measures in headless
 // Chromium, with performance.now inside the page (medians of 9 unless said):
 //   - the collection table's data (getTransportCollection) right after a payment changed and kept;
-//   - the page from navigation to the collection table painted (all 600 rows come in one draw, so
-//     the frame that shows the first 20 shows them all).
+//   - the page from navigation to the first 20 rows of the collection table painted.
 //   Run: scripts/build && node bench/transport_bench.js
 const { chromium } = require('@playwright/test');
 const { startServer } = require('../tests/e2e/server');
@@ -84,7 +83,7 @@ async function main() {
     const page = await timePageOpenings(browser, srv, 'transport.html', 'colBody', line);
     const r = await page.evaluate(
       async ({ runs, studentId }) => {
-        const args = [0, 2026, null, '', 'all', '2026-01-20'];
+        const args = [0, 2026, null, '', 'all', '2026-01-20', 1];
         const out = { cold: [], kept: [] };
         for (let i = 0; i < runs; i++) {
           // A payment written and removed again: the kept index is stale.

@@ -61,9 +61,9 @@ void run(benchmark::State& state, const char* request) {
     timeWireRequest(state, *door, request);
 }
 
-// The table for January 2026, every row, with the summary of all 600 assignments.
+// The first page of the table for January 2026 with the summary of all 600 assignments.
 void getTransportCollection(benchmark::State& s) {
-    run(s, R"({"command":"getTransportCollection","args":[0,2026,null,"","all","2026-01-20"]})");
+    run(s, R"({"command":"getTransportCollection","args":[0,2026,null,"","all","2026-01-20",1]})");
 }
 // The index of payments is kept between reads; the first table after a payment builds it again.
 void getTransportCollectionAfterAPayment(benchmark::State& state) {
@@ -73,13 +73,13 @@ void getTransportCollectionAfterAPayment(benchmark::State& state) {
         door->engine().store().put("transportPayments", payment);
         state.ResumeTiming();
         auto answer = door->invokeWire(
-            R"({"command":"getTransportCollection","args":[0,2026,null,"","all","2026-01-20"]})");
+            R"({"command":"getTransportCollection","args":[0,2026,null,"","all","2026-01-20",1]})");
         benchmark::DoNotOptimize(answer);
     }
 }
-// "Due Only" over every route: all 600 rows kept.
+// "Due Only" over every route: all 600 rows kept and paged.
 void getTransportCollectionDueOnly(benchmark::State& s) {
-    run(s, R"({"command":"getTransportCollection","args":[0,2026,null,"","due","2026-01-20"]})");
+    run(s, R"({"command":"getTransportCollection","args":[0,2026,null,"","due","2026-01-20",3]})");
 }
 void getTransportCollectState(benchmark::State& s) {
     run(s, R"({"command":"getTransportCollectState","args":[300,0,2026,"2026-01-20"]})");

@@ -125,10 +125,14 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         shown.push_back({&a, s->second, status, paidAmount});
     }
 
+    const long long total = static_cast<long long>(shown.size());
+    const long long pages = std::max(1LL, (total + kTransportPageSize - 1) / kTransportPageSize);
+    const long long page = std::clamp(q.page, 1LL, pages);
     RouteNames routes(store);
     ClassNames classes(store);
     Json rows = Json::array();
-    for (const Shown& k : shown) {
+    for (long long i = (page - 1) * kTransportPageSize; i < std::min(total, page * kTransportPageSize); ++i) {
+        const Shown& k = shown[static_cast<size_t>(i)];
         const TransportAssignment& a = *k.a;
         const bool paid = payments.fullyPaid(a.studentId, q.month, q.year, a.fee);
         const bool partial = k.paid > 0 && !paid;
@@ -151,7 +155,9 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
                         {"action", action}});
     }
     return {{"rows", rows},
-            {"total", shown.size()},
+            {"total", total},
+            {"page", page},
+            {"pages", pages},
             {"assignments", assignments.size()},
             {"summary",
              {{"students", counted},

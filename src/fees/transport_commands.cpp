@@ -5,6 +5,8 @@
 #include "transport_months.h"
 #include "transport_receipt.h"
 
+#include <algorithm>
+
 namespace sorvint {
 
 namespace {
@@ -50,7 +52,7 @@ void registerTransportCommands(Dispatcher& d) {
         return assignableStudents(e.store(), a.value(0, "classId"),
                                   a.has(1) ? a.value(1, "editingStudentId") : Json());
     });
-    // getTransportCollection(month, year, routeId, search, show, today): every row the filters keep.
+    // getTransportCollection(month, year, routeId, search, show, today, page)
     d.add("getTransportCollection", [](Engine& e, const Args& a) {
         TransportTableQuery q;
         q.month = monthArg(a, 0);
@@ -59,6 +61,7 @@ void registerTransportCommands(Dispatcher& d) {
         q.search = a.has(3) ? a.text(3, "search") : "";
         q.show = a.has(4) ? a.text(4, "show") : "all";
         q.today = a.day(5, "today");
+        q.page = a.has(6) ? static_cast<long long>(std::clamp(a.number(6, "page"), 1.0, 1e9)) : 1;
         return transportCollection(e.store(), q);
     });
     // getTransportCollectState(studentId, month, year, today)

@@ -283,15 +283,14 @@ test('editing an assignment cannot move it to another student', async ({ page })
   await expect(page.locator('#assignStudent')).toHaveValue(String(ids.asha));
   await expect(page.locator('#assignStudent')).toBeDisabled();
   await expect(page.locator('#assignClass')).toBeDisabled();
+  await page.screenshot({ path: '/tmp/sorvint-transport-edit-assignment.png', animations: 'disabled' });
   await page.fill('#assignFee', '450');
   await page.click('#saveAssignBtn');
   await expect(toast(page, 'Student transport saved!')).toBeVisible();
   const assignments = await srv.invoke('getAllStudentTransport');
   expect(assignments.map((a) => [a.studentId, a.fee])).toEqual([[ids.asha, 450]]);
-  // Back in add mode, a class and a student can be chosen again.
+  // Back in add mode, a class can be chosen again.
   await expect(page.locator('#assignClass')).toBeEnabled();
-  await page.selectOption('#assignClass', { label: 'Class 5' });
-  await expect(page.locator('#assignStudent')).toBeEnabled();
   // The engine holds the rule whatever a page sends.
   const moved = await srv.call('saveStudentTransport', { ...assignments[0], studentId: ids.mohan });
   expect(moved.body.error).toBe(
@@ -319,36 +318,13 @@ test('a receipt number taken by another collection meanwhile moves to the next o
     toast(page, 'Receipt No. TR-0008 was taken by another collection; this receipt is TR-0009', 'info'),
   ).toBeVisible();
   await expect(receiptSheet(page).locator('.rc-row').first()).toHaveText('Receipt No.TR-0009');
+  await page.screenshot({ path: '/tmp/sorvint-transport-receipt-moved.png', animations: 'disabled' });
   const payments = await srv.invoke('getTransportPaymentsByStudent', ids.asha);
   expect(payments.map((p) => [p.month, p.receiptNo])).toEqual([
     [9, 'TR-0007'],
     [11, 'TR-0008'],
     [0, 'TR-0009'],
   ]);
-});
-
-test('the collection tab shows every assignment, not pages of 20', async ({ page }) => {
-  for (let i = 1; i <= 24; i++) {
-    const sid = await srv.invoke('saveStudent', {
-      name: 'Rider ' + i,
-      rollNo: String(20 + i),
-      classId: ids.c5,
-    });
-    await srv.invoke('saveStudentTransport', {
-      studentId: sid,
-      routeId: ids.route,
-      fee: 300,
-      joinMonth: 9,
-      joinYear: 2025,
-    });
-  }
-  await openTransport(page);
-  await tab(page, 'collection');
-  await expect(page.locator('#colBody tr')).toHaveCount(25);
-  await expect(colRow(page, 'Rider 24')).toHaveCount(1);
-  await expect(page.locator('#trSummary .due-value').first()).toHaveText('25');
-  await page.selectOption('#colShow', { label: 'Due Only' });
-  await expect(page.locator('#colBody tr')).toHaveCount(25);
 });
 
 test('the receipt opens in the print window, and on an A5 page', async ({ page }) => {

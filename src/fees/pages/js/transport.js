@@ -38,6 +38,8 @@
     'November',
     'December',
   ];
+  // Pages of 20 rows, as the engine answers them: see kTransportPageSize for the figure.
+  const PAGE_SIZE = 20;
 
   const el = window.makeElement;
   const emptyState = window.emptyState;
@@ -49,6 +51,7 @@
   let studentRows = [];
   let editingStudentTransId = null;
   let colTable = null;
+  let colPage = 1;
   let colSeq = 0;
   let studentsSeq = 0;
   let collectState = null; // the collection view's state; null in the history view
@@ -454,7 +457,7 @@
     return { month: Number($('colMonth').value), year: Number($('colYear').value) };
   }
 
-  // The engine answers every row the filters keep, with the summary of every assignment.
+  // The engine answers one page of rows with the summary of every assignment.
   function renderCollectionTable() {
     const seq = ++colSeq;
     const m = chosenMonth();
@@ -466,9 +469,11 @@
       $('colSearch').value,
       $('colShow').value,
       todayLocalDate(),
+      colPage,
     ).then(function (answer) {
       if (seq !== colSeq) return;
       colTable = answer;
+      colPage = answer.page;
       drawCollectionTable();
       updateSummary();
     });
@@ -517,6 +522,11 @@
       rows.appendChild(collectionRow(r));
     });
     body.appendChild(rows);
+    $('colPager').classList.toggle('hidden', colTable.total <= PAGE_SIZE);
+    $('colPageText').textContent =
+      'Page ' + colTable.page + ' of ' + colTable.pages + ' (' + colTable.total + ' students)';
+    $('colPrev').disabled = colTable.page <= 1;
+    $('colNext').disabled = colTable.page >= colTable.pages;
   }
 
   function updateSummary() {
@@ -769,8 +779,17 @@
   });
   ['colMonth', 'colYear', 'colRoute', 'colSearch', 'colShow'].forEach(function (id) {
     $(id).addEventListener('input', function () {
+      colPage = 1;
       renderCollectionTable().catch(tableFailed);
     });
+  });
+  $('colPrev').addEventListener('click', function () {
+    colPage -= 1;
+    renderCollectionTable().catch(tableFailed);
+  });
+  $('colNext').addEventListener('click', function () {
+    colPage += 1;
+    renderCollectionTable().catch(tableFailed);
   });
   $('collectBtn').addEventListener('click', collectFee);
   $('collectForm').addEventListener('submit', function (e) {
