@@ -345,6 +345,7 @@
     $('assignJoinYear').value = rec.joinYear;
     $('assignClass').value = row.classId === undefined || row.classId === null ? '' : String(row.classId);
     $('assignClass').disabled = true;
+    $('assignStudent').title = 'An assignment stays with its student; remove it to assign another student';
     switchTab('students');
     return onClassChange().then(function () {
       $('assignStudent').value = String(row.studentId);
@@ -358,6 +359,7 @@
     });
     $('assignClass').value = '';
     $('assignClass').disabled = false;
+    $('assignStudent').title = '';
     const now = currentMonthYear();
     $('assignJoinMonth').value = String(now.month);
     $('assignJoinYear').value = String(now.year);
