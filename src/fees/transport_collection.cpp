@@ -315,7 +315,10 @@ Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay
         if (!student || !assignment)
             throw RefusedError("Student record not found");
         const Json one = Json::array({*assignment});
-        const TransportAssignment a = readAssignments(one).front();
+        const auto read = readAssignments(one);
+        if (read.empty())
+            throw RefusedError("Student record not found");
+        const TransportAssignment& a = read.front();
         // Oldest first, each once.
         std::set<int> months;
         for (const auto& m : asked) {
