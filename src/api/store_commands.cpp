@@ -122,7 +122,6 @@ void registerStoreCommands(Dispatcher& d) {
     d.add("saveSchoolInfo",
           [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
     d.add("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
-    d.add("nextReceiptNo", [](Engine& e, const Args&) { return Json(nextReceiptNo(e.store())); });
     d.add("savePromotionHistory", [](Engine& e, const Args& a) {
         return Json(savePromotionHistory(e.store(), a.object(0, "entry")));
     });

@@ -3,8 +3,8 @@
 #include "../common/document_text.h"
 #include "../common/errors.h"
 #include "../common/format.h"
-#include "../store/accessors.h"
 #include "fee_records.h"
+#include "receipt_numbers.h"
 
 namespace sorvint {
 
@@ -64,7 +64,7 @@ Json collectState(RecordStore& store, std::int64_t studentId, int utcOffsetMinut
             {"annualText", formatRupee(annual)},
             {"paidText", formatRupee(paid)},
             {"remainingText", formatRupee(remaining)},
-            {"receiptNo", nextReceiptNo(store)},
+            {"receiptNo", nextReceiptNumber(store, kFeeReceipts)},
             {"amount", remaining > 0 ? remaining : 0},
             {"installments", installments},
             {"history", history}};
@@ -77,11 +77,6 @@ Json collectFee(RecordStore& store, const Json& data) {
     const auto amount = wholeRupees(data.value("amount", Json()));
     if (!amount || *amount <= 0)
         throw RefusedError("Enter a valid amount");
-    const Json receiptValue = data.value("receiptNo", Json());
-    const std::string receiptNo = receiptValue.is_string() ? trimmed(receiptValue.get<std::string>()) : "";
-    if (receiptNo.empty())
-        throw RefusedError("The receipt number is missing; close the dialog and open it again");
-
     const Json installment = data.value("installment", Json(1));
     const auto chosen = wholeRupees(installment);
     const Json modeValue = data.value("mode", Json());
@@ -102,12 +97,10 @@ Json collectFee(RecordStore& store, const Json& data) {
             throw RefusedError("Fee already fully paid! No more collection needed.");
         if (static_cast<double>(*amount) > remaining)
             throw RefusedError("Amount cannot exceed " + formatRupee(remaining));
-        if (!store.getByIndex("feePayments", "by_receipt", receiptNo).empty())
-            throw RefusedError("Receipt No. " + receiptNo + " is already used");
         Json record = {{"studentId", *studentId},
                        {"amount", *amount},
                        {"date", dateValue.is_string() ? dateValue : Json("")},
-                       {"receiptNo", receiptNo},
+                       {"receiptNo", nextReceiptNumber(store, kFeeReceipts)},
                        {"installment", chosen && *chosen >= 1 && *chosen <= 4 ? *chosen : 1},
                        {"mode", mode},
                        {"remarks", remarksValue.is_string() ? trimmed(remarksValue.get<std::string>()) : ""},

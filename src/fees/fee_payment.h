@@ -14,12 +14,12 @@ namespace sorvint {
 // structure, "Fee structure not set for this class".
 Json collectState(RecordStore& store, std::int64_t studentId, int utcOffsetMinutes);
 
-// Stores one payment from the dialog's values {studentId, amount, date, receiptNo, installment,
-// mode, remarks}. Everything is checked inside the transaction that writes, against the payments
-// as stored: "Enter a valid amount" (empty, 0, negative, not a number, paise), "Fee already fully
-// paid! No more collection needed.", "Amount cannot exceed ₹{remaining}", and a receipt number
-// that a stored payment already carries ("Receipt No. {n} is already used"), so a second request for
-// the same collection can never store a second payment. Returns the stored record with its id.
+// Stores one payment from the dialog's values {studentId, amount, date, installment, mode, remarks}.
+// Everything is checked inside the transaction that writes, against the payments as stored: "Enter a
+// valid amount" (empty, 0, negative, not a number, paise), "Fee already fully paid! No more
+// collection needed.", "Amount cannot exceed ₹{remaining}". The receipt number is the engine's, taken
+// in that transaction (a `receiptNo` in the values, the number the dialog showed, is not stored).
+// Returns the stored record with its id and receipt number.
 Json collectFee(RecordStore& store, const Json& data);
 
 } // namespace sorvint

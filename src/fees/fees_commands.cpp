@@ -4,6 +4,7 @@
 #include "fee_receipt.h"
 #include "fee_records.h"
 #include "fee_structure.h"
+#include "receipt_numbers.h"
 
 #include <algorithm>
 
@@ -13,6 +14,8 @@ void registerTransportCommands(Dispatcher& d);
 
 void registerFeesCommands(Dispatcher& d) {
     registerTransportCommands(d);
+    d.add("nextReceiptNo",
+          [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kFeeReceipts)); });
     // The four instalments of an annual fee as the form previews them (any number; 0 for none).
     d.add("splitAnnualFee", [](Engine&, const Args& a) {
         const auto annual = wholeRupees(a.value(0, "annualFee"));

@@ -14,6 +14,9 @@ namespace sorvint {
 namespace {
 
 const char* const kRequired = "Student, Route, Fee aur Joining Month/Year required";
+const char* const kStudentFixed =
+    "The student of a transport assignment cannot be changed; remove the assignment and assign the other "
+    "student";
 
 std::string trimmedField(const Json& data, const char* name) {
     return trimmed(fieldTextOf(data, name));
@@ -107,6 +110,11 @@ std::int64_t saveStudentTransport(RecordStore& store, const Json& data) {
         const auto student = store.get("students", *studentId);
         if (!student || !store.get("transportRoutes", *routeId))
             throw RefusedError(kRequired);
+        // An assignment belongs to its student for good: its payments are the student's.
+        if (id)
+            if (const auto stored = store.get("studentTransport", *id);
+                stored && recordIdOf(stored->value("studentId", Json())) != studentId)
+                throw RefusedError(kStudentFixed);
         for (const auto& other : store.getByIndex("studentTransport", "by_student", *studentId))
             if (!id || other.value("id", Json()) != Json(*id))
                 throw RefusedError(fieldTextOf(*student, "name") + " already has a transport assignment");

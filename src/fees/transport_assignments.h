@@ -23,7 +23,8 @@ Json transportRoutes(RecordStore& store);
 // joinYear}. A missing, zero, negative or fractional fee, a joining month outside 0..11 or a joining
 // year outside 2020..2099, or a missing student or route, is refused with "Student, Route, Fee aur
 // Joining Month/Year required"; a student who already has another assignment is refused, so one
-// student never gets two. Returns its id.
+// student never gets two; an existing assignment keeps its student for good (a changed `studentId`
+// is refused). Returns its id.
 std::int64_t saveStudentTransport(RecordStore& store, const Json& data);
 
 // Removes an assignment and every transport payment of its student, in one transaction. Returns the

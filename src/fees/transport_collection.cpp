@@ -5,6 +5,7 @@
 #include "../common/format.h"
 #include "../store/accessors.h"
 #include "fee_records.h"
+#include "receipt_numbers.h"
 #include "transport_assignments.h"
 #include "transport_months.h"
 
@@ -51,17 +52,14 @@ std::optional<Json> assignmentOf(RecordStore& store, std::int64_t studentId) {
     return list.front();
 }
 
-struct Chosen {
-    int month;
-    int year;
-};
-
-std::optional<Chosen> monthOf(const Json& month, const Json& year) {
+// A month and year as a request names them, as one month number; nothing for a month outside
+// 0..11 or a value that is not a whole number.
+std::optional<int> monthOf(const Json& month, const Json& year) {
     const auto m = wholeNumber(month);
     const auto y = wholeNumber(year);
-    if (!m || !y || *m < 0 || *m > 11 || *y < 1900 || *y > 9999)
+    if (!m || !y || *m < 0 || *m > 11)
         return std::nullopt;
-    return Chosen{*m, *y};
+    return monthIndex(*m, *y);
 }
 
 std::string textOr(const Json& data, const char* name, const std::string& otherwise) {
@@ -236,7 +234,7 @@ Json transportCollectState(RecordStore& store, std::int64_t studentId, int month
             {"year", year},
             {"monthText", monthYearText(month, year)},
             {"amount", remaining},
-            {"receiptNo", nextNumberedReceipt(store, "transportPayments", "TR-")},
+            {"receiptNo", nextReceiptNumber(store, kTransportReceipts)},
             {"unpaid", unpaid},
             {"history", history}};
 }
@@ -283,30 +281,27 @@ std::vector<std::int64_t> bookAcross(const std::vector<std::int64_t>& remaining,
     return booked;
 }
 
-Json collectTransportFee(RecordStore& store, const Json& data) {
+Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay& today) {
     const auto studentId = recordIdOf(data.value("studentId", Json()));
     if (!studentId)
         throw RefusedError("Student record not found");
     const auto amount = wholeRupees(data.value("amount", Json()));
     if (!amount || *amount <= 0)
         throw RefusedError("Valid amount daalo");
-    const std::string receiptNo = trimmed(textOr(data, "receiptNo", ""));
-    if (receiptNo.empty())
-        throw RefusedError("The receipt number is missing; close the dialog and open it again");
 
-    // The ticked months oldest first, each once; none ticked: the dialog's own month.
-    std::set<int> months;
+    // The ticked months; none ticked: the dialog's own month. One that cannot be read is kept as
+    // nothing, and refused below with the others that are not due.
+    std::vector<std::optional<int>> asked;
     const Json ticked = data.value("months", Json::array());
     if (ticked.is_array())
         for (const auto& t : ticked)
-            if (auto c =
-                    t.is_object() ? monthOf(t.value("month", Json()), t.value("year", Json())) : std::nullopt)
-                months.insert(monthIndex(c->month, c->year));
-    if (months.empty())
-        if (auto c = monthOf(data.value("month", Json()), data.value("year", Json())))
-            months.insert(monthIndex(c->month, c->year));
-    if (months.empty())
-        throw RefusedError("Choose the month to collect");
+            asked.push_back(t.is_object() ? monthOf(t.value("month", Json()), t.value("year", Json()))
+                                          : std::nullopt);
+    if (asked.empty()) {
+        if (!data.contains("month") && !data.contains("year"))
+            throw RefusedError("Choose the month to collect");
+        asked.push_back(monthOf(data.value("month", Json()), data.value("year", Json())));
+    }
 
     std::string mode = textOr(data, "mode", "");
     if (mode != "Online" && mode != "Cheque")
@@ -315,12 +310,23 @@ Json collectTransportFee(RecordStore& store, const Json& data) {
     const std::string remarks = trimmed(textOr(data, "remarks", ""));
 
     return store.transaction([&] {
+        const auto student = store.get("students", *studentId);
         const auto assignment = assignmentOf(store, *studentId);
-        if (!store.get("students", *studentId) || !assignment)
+        if (!student || !assignment)
             throw RefusedError("Student record not found");
-        for (const auto& p : store.getAllFields("transportPayments", {"receiptNo"}))
-            if (fieldTextOf(p, "receiptNo") == receiptNo)
-                throw RefusedError("Receipt No. " + receiptNo + " is already used");
+        const Json one = Json::array({*assignment});
+        const auto read = readAssignments(one);
+        if (read.empty())
+            throw RefusedError("Student record not found");
+        const TransportAssignment& a = read.front();
+        // Oldest first, each once.
+        std::set<int> months;
+        for (const auto& m : asked) {
+            if (!m || !isCollectableMonth(*m % 12, *m / 12, a.joinMonth, a.joinYear, today))
+                throw RefusedError("That month is not due for " + fieldTextOf(*student, "name"));
+            months.insert(*m);
+        }
+        const std::string receiptNo = nextReceiptNumber(store, kTransportReceipts);
         const TransportPaid paid(store.getByIndex("transportPayments", "by_student", *studentId));
         const auto fee = wholeRupees(assignment->value("fee", Json())).value_or(0);
         std::vector<std::int64_t> remaining;

@@ -22,6 +22,10 @@ struct TransportTableQuery {
     long long page = 1;       // clamped into range
 };
 
+// The table comes in pages of 20 rows for speed: with 600 assignments, drawing every row took about
+// 190 ms of the page's main-thread CPU time (layout 89 ms, style 23 ms) against 12 ms for a page of
+// 20, on top of the engine's answer, so the first rows would paint well past 250 ms after the ask;
+// the summary and the search cover every assignment either way.
 inline constexpr long long kTransportPageSize = 20;
 
 // {rows: [{assignmentId, studentId, name, rollNo ("—"), className ("—"), routeName ("—"), feeText,
@@ -49,11 +53,13 @@ Json transportHistory(RecordStore& store, std::int64_t studentId);
 std::vector<std::int64_t> bookAcross(const std::vector<std::int64_t>& remaining, std::int64_t amount);
 
 // Books one collection {studentId, month, year, months: [{month, year}] (the ticked ones; empty for
-// the dialog's month alone), amount, date, receiptNo, mode, remarks} under one receipt number, every
-// record in one transaction, checked against the payments as stored: "Valid amount daalo" for an
-// amount that is empty, 0, negative, not a number or not whole rupees; a refusal when nothing is left
-// to book or the receipt number is already used. Returns {receiptNo, ids, months: [{month, year,
-// text, amount, amountText}], total, totalText}.
-Json collectTransportFee(RecordStore& store, const Json& data);
+// the dialog's month alone), amount, date, mode, remarks} under one receipt number, every record in
+// one transaction, checked against the payments as stored: "Valid amount daalo" for an amount that is
+// empty, 0, negative, not a number or not whole rupees; "That month is not due for {name}" for a
+// month before the joining month or more than twelve months after today's (the page's calendar
+// day); a refusal when nothing is left to book. The receipt number is the engine's, taken in that
+// transaction (a `receiptNo` in the values, the number the dialog showed, is not stored). Returns
+// {receiptNo (as stored), ids, months: [{month, year, text, amount, amountText}], total, totalText}.
+Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay& today);
 
 } // namespace sorvint

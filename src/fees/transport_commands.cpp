@@ -1,5 +1,5 @@
 #include "../api/dispatcher.h"
-#include "../store/accessors.h"
+#include "receipt_numbers.h"
 #include "transport_assignments.h"
 #include "transport_collection.h"
 #include "transport_months.h"
@@ -28,9 +28,8 @@ int yearArg(const Args& a, size_t i) {
 } // namespace
 
 void registerTransportCommands(Dispatcher& d) {
-    d.add("nextTrReceiptNo", [](Engine& e, const Args&) {
-        return Json(nextNumberedReceipt(e.store(), "transportPayments", "TR-"));
-    });
+    d.add("nextTrReceiptNo",
+          [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kTransportReceipts)); });
     // getMonthStatus(month, year, joinMonth, joinYear, today)
     d.add("getMonthStatus", [](Engine&, const Args& a) {
         return Json(monthStatusName(
@@ -72,8 +71,10 @@ void registerTransportCommands(Dispatcher& d) {
     });
     d.add("getTransportHistory",
           [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
-    d.add("collectTransportFee",
-          [](Engine& e, const Args& a) { return collectTransportFee(e.store(), a.object(0, "data")); });
+    // collectTransportFee(data, today)
+    d.add("collectTransportFee", [](Engine& e, const Args& a) {
+        return collectTransportFee(e.store(), a.object(0, "data"), a.day(1, "today"));
+    });
     // getTransportReceiptDocument(paymentIds, look, utcOffsetMinutes)
     d.add("getTransportReceiptDocument", [](Engine& e, const Args& a) {
         std::vector<std::int64_t> ids;

@@ -38,6 +38,12 @@ MonthStatus getMonthStatus(int month, int year, int joinMonth, int joinYear, con
     return m == now ? MonthStatus::Due : MonthStatus::Overdue;
 }
 
+bool isCollectableMonth(int month, int year, int joinMonth, int joinYear, const CalendarDay& today) {
+    const long long m = static_cast<long long>(year) * 12 + month;
+    return month >= 0 && month <= 11 && m >= static_cast<long long>(joinYear) * 12 + joinMonth &&
+           m <= todayMonthIndex(today) + kMonthsPaidAhead;
+}
+
 const char* monthStatusName(MonthStatus status) {
     switch (status) {
     case MonthStatus::NotStarted:

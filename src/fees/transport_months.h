@@ -35,6 +35,13 @@ enum class MonthStatus { NotStarted, Upcoming, Due, Overdue };
 MonthStatus getMonthStatus(int month, int year, int joinMonth, int joinYear, const CalendarDay& today);
 const char* monthStatusName(MonthStatus status); // "not-started", "upcoming", "due", "overdue"
 
+// How far ahead a month may be paid: up to twelve months after today's month (paid in August 2025,
+// as late as August 2026).
+inline constexpr int kMonthsPaidAhead = 12;
+// Whether a month may be collected for an assignment: from its joining month up to kMonthsPaidAhead
+// months after today's month, both included.
+bool isCollectableMonth(int month, int year, int joinMonth, int joinYear, const CalendarDay& today);
+
 // An assignment as the rules read it.
 struct TransportAssignment {
     std::int64_t id = 0;

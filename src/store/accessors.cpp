@@ -4,8 +4,6 @@
 #include "../common/errors.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,50 +48,6 @@ std::int64_t saveSchoolInfo(RecordStore& store, Json data) {
 Json loadSchoolInfo(RecordStore& store) {
     Json all = store.getAll("school");
     return all.empty() ? Json(nullptr) : all.front();
-}
-
-std::string nextReceiptNo(RecordStore& store) {
-    return nextNumberedReceipt(store, "feePayments", "RCP-");
-}
-
-std::string nextNumberedReceipt(RecordStore& store, std::string_view payments, const char* prefix) {
-    Json all = store.getAllFields(payments, {"receiptNo"});
-    // A receipt number stored as a number counts by its text as a page writes it (20000, not 20000.0).
-    auto textOf = [](const Json& v) -> std::string {
-        if (v.is_string())
-            return v.get<std::string>();
-        if (v.is_number_float()) {
-            const double d = v.get<double>();
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e21) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.0f", d);
-                return buf;
-            }
-        }
-        return v.is_number() ? v.dump() : std::string();
-    };
-    unsigned long long highest = 0;
-    for (const auto& p : all) {
-        std::string digits;
-        auto it = p.find("receiptNo");
-        if (it != p.end())
-            for (char c : textOf(*it))
-                if (c >= '0' && c <= '9')
-                    digits += c;
-        // Absurdly long digit runs are clamped rather than wrapped around.
-        unsigned long long n = 0;
-        for (char c : digits) {
-            if (n > (~0ull - 9) / 10) {
-                n = ~0ull - 1;
-                break;
-            }
-            n = n * 10 + static_cast<unsigned>(c - '0');
-        }
-        highest = std::max(highest, n);
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04llu", highest + 1);
-    return prefix + std::string(buf);
 }
 
 std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store) {

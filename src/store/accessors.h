@@ -15,13 +15,6 @@ std::int64_t saveRecord(RecordStore& store, std::string_view storeName, Json rec
 std::int64_t saveSchoolInfo(RecordStore& store, Json data);
 Json loadSchoolInfo(RecordStore& store); // the first record, or null
 
-// The next class-fee receipt number: "RCP-" and the largest number found in any receipt plus one,
-// at least four digits.
-std::string nextReceiptNo(RecordStore& store);
-// The number after the highest one among the receipt numbers of a store of payments (their digits
-// read as a number, 0 without any), as `prefix` and at least four digits: "TR-0001" for none.
-std::string nextNumberedReceipt(RecordStore& store, std::string_view payments, const char* prefix);
-
 // Every student's total of fee payments, read once and kept until a payment changes: the dashboard
 // and the fee page read the same totals.
 std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store);

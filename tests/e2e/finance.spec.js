@@ -303,6 +303,30 @@ test('a double click on the collect button stores one payment', async ({ page })
   expect(payments.map((p) => [p.amount, p.receiptNo])).toEqual([[1000, 'RCP-0042']]);
 });
 
+test('two dialogs showing the same receipt number both collect, the second under the next number', async ({
+  page,
+}) => {
+  await openFinance(page);
+  await collectionTab(page);
+  await openCollectFor(page, 'Sita');
+  await expect(page.locator('#collectReceipt')).toHaveValue('RCP-0042');
+  // Another window collects from Ravi meanwhile, with the number this dialog shows.
+  await srv.invoke('collectFee', { studentId: ids.ravi, amount: 500, receiptNo: 'RCP-0042' });
+  await page.fill('#collectAmount', '1000');
+  await page.click('#collectBtn');
+  await expect(toast(page, 'Fee collected! Receipt generating...')).toBeVisible();
+  await expect(
+    toast(page, 'Receipt No. RCP-0042 was taken by another collection; this receipt is RCP-0043', 'info'),
+  ).toBeVisible();
+  await expect(receiptText(page).locator('.rc-row').first()).toHaveText('Receipt No.RCP-0043');
+  const payments = await srv.invoke('getAllPayments');
+  expect(payments.map((p) => [p.studentId, p.receiptNo])).toEqual([
+    [ids.ravi, 'RCP-0041'],
+    [ids.ravi, 'RCP-0042'],
+    [ids.sita, 'RCP-0043'],
+  ]);
+});
+
 test('a store failure names itself and leaves the dialog as it was', async ({ page }) => {
   await openFinance(page);
   await collectionTab(page);

@@ -275,6 +275,58 @@ test('a double click saves one assignment and books one collection', async ({ pa
   expect(await srv.invoke('getTransportPaymentsByStudent', ids.mohan)).toHaveLength(1);
 });
 
+test('editing an assignment cannot move it to another student', async ({ page }) => {
+  await openTransport(page);
+  await tab(page, 'students');
+  await page.locator('#assignBody tr').filter({ hasText: 'Asha' }).getByTitle('Edit').click();
+  // The student is shown, not offered: neither the class nor the student list can be changed.
+  await expect(page.locator('#assignStudent')).toHaveValue(String(ids.asha));
+  await expect(page.locator('#assignStudent')).toBeDisabled();
+  await expect(page.locator('#assignClass')).toBeDisabled();
+  await page.screenshot({ path: '/tmp/sorvint-transport-edit-assignment.png', animations: 'disabled' });
+  await page.fill('#assignFee', '450');
+  await page.click('#saveAssignBtn');
+  await expect(toast(page, 'Student transport saved!')).toBeVisible();
+  const assignments = await srv.invoke('getAllStudentTransport');
+  expect(assignments.map((a) => [a.studentId, a.fee])).toEqual([[ids.asha, 450]]);
+  // Back in add mode, a class can be chosen again.
+  await expect(page.locator('#assignClass')).toBeEnabled();
+  // The engine holds the rule whatever a page sends.
+  const moved = await srv.call('saveStudentTransport', { ...assignments[0], studentId: ids.mohan });
+  expect(moved.body.error).toBe(
+    'The student of a transport assignment cannot be changed; remove the assignment and assign the other student',
+  );
+  await tab(page, 'collection');
+  await expect(colRow(page, 'Asha')).toHaveCount(1);
+  await expect(colRow(page, 'Mohan')).toHaveCount(0);
+});
+
+test('a receipt number taken by another collection meanwhile moves to the next one', async ({ page }) => {
+  await openTransport(page);
+  await tab(page, 'collection');
+  await colRow(page, 'Asha').getByRole('button', { name: '💳 Collect' }).click();
+  await expect(page.locator('#collectReceipt')).toHaveValue('TR-0008');
+  // Another window collects December meanwhile, with the number this dialog shows.
+  await srv.invoke(
+    'collectTransportFee',
+    { studentId: ids.asha, month: 11, year: 2025, amount: 400, receiptNo: 'TR-0008' },
+    '2026-01-05',
+  );
+  await page.click('#collectBtn');
+  await expect(toast(page, 'Fee collected! 1 month(s)')).toBeVisible();
+  await expect(
+    toast(page, 'Receipt No. TR-0008 was taken by another collection; this receipt is TR-0009', 'info'),
+  ).toBeVisible();
+  await expect(receiptSheet(page).locator('.rc-row').first()).toHaveText('Receipt No.TR-0009');
+  await page.screenshot({ path: '/tmp/sorvint-transport-receipt-moved.png', animations: 'disabled' });
+  const payments = await srv.invoke('getTransportPaymentsByStudent', ids.asha);
+  expect(payments.map((p) => [p.month, p.receiptNo])).toEqual([
+    [9, 'TR-0007'],
+    [11, 'TR-0008'],
+    [0, 'TR-0009'],
+  ]);
+});
+
 test('the receipt opens in the print window, and on an A5 page', async ({ page }) => {
   await openTransport(page);
   await tab(page, 'collection');

@@ -56,7 +56,6 @@ TEST_F(FeePaymentTest, EveryCheckHoldsInsideTheWrite) {
         {"100.50", "RCP-0042", "Enter a valid amount"}, // whole rupees only
         {99.5, "RCP-0042", "Enter a valid amount"},
         {2501, "RCP-0042", "Amount cannot exceed ₹2,500"},
-        {100, "RCP-0041", "Receipt No. RCP-0041 is already used"},
         {"2500", "RCP-0042", ""},
         {2500, "RCP-0042", "Fee already fully paid! No more collection needed."}, // the same click again
         {1, "RCP-0043", "Fee already fully paid! No more collection needed."},

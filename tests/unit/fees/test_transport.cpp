@@ -43,7 +43,8 @@ class TransportTest : public DoorTest {
                              {"date", "2025-08-10"},
                              {"receiptNo", receiptNo},
                              {"mode", "Online"},
-                             {"remarks", " ok "}}});
+                             {"remarks", " ok "}},
+                            "2025-08-10"});
     }
     static Json months(std::initializer_list<std::pair<int, int>> list) {
         Json out = Json::array();
@@ -232,8 +233,9 @@ TEST_F(TransportTest, SeveralMonthsAreFilledOldestFirstUpToTheTypedAmount) {
         EXPECT_EQ(booked, c.booked) << c.name;
         EXPECT_EQ(r["totalText"], c.total) << c.name;
         EXPECT_EQ(r["ids"].size(), c.booked.size()) << c.name;
+        EXPECT_EQ(r["receiptNo"], c.paidBefore ? "TR-0002" : "TR-0001") << c.name;
         for (const auto& p : result("getTransportPaymentsByStudent", {student}))
-            if (p["receiptNo"] == "TR-0100") {
+            if (p["receiptNo"] == r["receiptNo"]) {
                 EXPECT_EQ(p["mode"], "Online");
                 EXPECT_EQ(p["remarks"], "ok");
                 EXPECT_EQ(p["routeId"], route);
@@ -248,12 +250,10 @@ TEST_F(TransportTest, ACollectionBooksOnceAndOnlyWhatIsLeft) {
     Json r = result("collectTransportFee", collect(500, Json::array()));
     EXPECT_EQ(r["totalText"], "₹250");
     EXPECT_EQ(r["months"][0]["text"], "July 2025");
-    // The same request again: its receipt number is taken.
-    EXPECT_EQ(refusal("collectTransportFee", collect(500, Json::array())),
-              "Receipt No. TR-0100 is already used");
-    // Nothing left in the chosen month: nothing stored.
-    EXPECT_EQ(refusal("collectTransportFee", collect(500, Json::array(), "TR-0101")),
-              "Nothing left to collect: this month is already paid");
+    // The same request again, and another for the same month: nothing left, nothing stored.
+    for (const char* receiptNo : {"TR-0100", "TR-0101"})
+        EXPECT_EQ(refusal("collectTransportFee", collect(500, Json::array(), receiptNo)),
+                  "Nothing left to collect: this month is already paid");
     for (const Json& amount : {Json(""), Json(0), Json(-5), Json("abc"), Json(99.5), Json("100.50")})
         EXPECT_EQ(refusal("collectTransportFee", collect(amount, months({{5, 2025}}), "TR-0102")),
                   "Valid amount daalo")
@@ -294,4 +294,70 @@ TEST_F(TransportTest, RoutesListTheirStudentsAndDetails) {
     EXPECT_EQ(rows[0]["routeName"], "—");
     EXPECT_EQ(rows[0]["feeText"], "₹400/mo");
     EXPECT_EQ(rows[0]["pickup"], "Main Chowk");
+}
+
+TEST_F(TransportTest, EditingAnAssignmentCannotMoveItToAnotherStudent) {
+    const Json asha = addStudent("Asha", "4");
+    const Json id = assign(student, 400, 5, 2025);
+    pay(student, 5, 2025, 400);
+    const Json before = result("dbGet", {"studentTransport", id});
+    Json moved = before;
+    moved["studentId"] = asha;
+    moved["fee"] = 500;
+    EXPECT_EQ(refusal("saveStudentTransport", {moved}),
+              "The student of a transport assignment cannot be changed; remove the assignment and assign "
+              "the other student");
+    EXPECT_EQ(result("dbGet", {"studentTransport", id}), before);
+    EXPECT_EQ(result("getTransportHistory", {student})["payments"].size(), 1u);
+    // The same student with a new fee is an ordinary edit; the other student may get one of his own.
+    Json edited = before;
+    edited["fee"] = 500;
+    EXPECT_EQ(result("saveStudentTransport", {edited}), id);
+    EXPECT_EQ(result("dbGet", {"studentTransport", id})["fee"], 500);
+    EXPECT_NE(assign(asha, 300, 5, 2025), id);
+}
+
+TEST_F(TransportTest, MonthsOutsideTheAssignmentAreNotBooked) {
+    assign(student, 400, 5, 2025); // joined June 2025
+    struct Case {
+        Json months; // ticked; empty: the dialog's own month below
+        Json month, year;
+        std::string today;
+        bool booked;
+    };
+    const Json none = Json::array();
+    const Case cases[] = {
+        {none, 4, 2025, "2025-08-10", false}, // May, before joining
+        {none, 11, 2024, "2025-08-10", false},
+        {none, 5, 2025, "2025-08-10", true}, // the joining month
+        {none, 8, 2025, "2025-08-10", true}, // ahead of today
+        {none, 7, 2026, "2025-08-10", true}, // twelve months after August 2025
+        {none, 8, 2026, "2025-08-10", false},
+        {none, 11, 2026, "2025-12-31", true}, // across the year's end
+        {none, 0, 2027, "2025-12-31", false},
+        {none, 0, 1900, "2025-08-10", false},
+        {none, 0, 9999, "2025-08-10", false},
+        {none, 0, -2025, "2025-08-10", false},
+        {none, 12, 2025, "2025-08-10", false},
+        {none, "6", 2025, "2025-08-10", false},
+        {months({{6, 2025}, {8, 2026}}), 6, 2025, "2025-08-10", false}, // one ticked month too late
+        {months({{4, 2025}, {6, 2025}}), 6, 2025, "2025-08-10", false},
+        {Json::array({{{"month", 6}, {"year", 99999}}}), 6, 2025, "2025-08-10", false},
+        {Json::array({"July"}), 6, 2025, "2025-08-10", false},
+        {months({{6, 2025}, {7, 2026}}), 6, 2025, "2025-08-10", true},
+    };
+    for (const auto& c : cases) {
+        result("dbClear", {"transportPayments"});
+        Json args = collect(400, c.months);
+        args[0]["month"] = c.month;
+        args[0]["year"] = c.year;
+        args[1] = c.today;
+        const std::string what =
+            c.months.dump() + " " + c.month.dump() + "/" + c.year.dump() + " on " + c.today;
+        if (c.booked)
+            EXPECT_EQ(result("collectTransportFee", args)["total"], 400) << what;
+        else
+            EXPECT_EQ(refusal("collectTransportFee", args), "That month is not due for Ravi") << what;
+        EXPECT_EQ(result("getAllTransportPayments").size(), c.booked ? 1u : 0u) << what;
+    }
 }

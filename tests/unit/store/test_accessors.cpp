@@ -37,34 +37,6 @@ TEST_F(AccessorsTest, SchoolProfileStaysOneRecordWithTheFirstId) {
     EXPECT_EQ(loadSchoolInfo(store), Json({{"schoolName", "B"}, {"id", 1}}));
 }
 
-TEST_F(AccessorsTest, NextReceiptNumber) {
-    struct Case {
-        std::vector<Json> receipts;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {{}, "RCP-0001"},
-        {{"RCP-0041"}, "RCP-0042"},
-        {{"RCP-0009", "RCP-0010"}, "RCP-0011"},
-        {{"RCP-9999"}, "RCP-10000"},
-        {{nullptr, ""}, "RCP-0001"},
-        {{"X-12-3", "RCP-0005"}, "RCP-0124"},
-        {{"RCP-123456"}, "RCP-123457"},
-        {{"RCP-9999", 20000}, "RCP-20001"}, // a number counts by the digits of its text
-        {{20000.0, 7}, "RCP-20001"},
-    };
-    for (const auto& c : cases) {
-        store.clear("feePayments");
-        for (const auto& r : c.receipts) {
-            Json p = {{"studentId", 1}};
-            if (!r.is_null())
-                p["receiptNo"] = r;
-            store.add("feePayments", p);
-        }
-        EXPECT_EQ(nextReceiptNo(store), c.expected) << Json(c.receipts).dump();
-    }
-}
-
 TEST_F(AccessorsTest, PromotionHistoryNewestFirstAndAlwaysAdded) {
     savePromotionHistory(store, {{"date", "2025-04-01T10:00:00.000Z"}, {"n", 1}});
     savePromotionHistory(store, {{"date", "2026-04-01T10:00:00.000Z"}, {"n", 2}});

@@ -321,16 +321,17 @@
         studentId: collectState.student.id,
         amount: $('collectAmount').value,
         date: $('collectDate').value,
-        receiptNo: $('collectReceipt').value,
         installment: Number($('collectInst').value) || 1,
         mode: modes.value() || 'Cash',
         remarks: $('collectRemarks').value,
       };
+      const shown = $('collectReceipt').value;
       return storePayment(data)
         .then(function (payment) {
           collectDialog.close();
           collectState = null;
           showToast('Fee collected! Receipt generating...');
+          noteReceiptNumber(shown, payment.receiptNo);
           return Promise.all([loadFeeStudents().catch(tableFailed), showReceiptModal(payment.id)]);
         })
         .catch(function (err) {

@@ -38,6 +38,7 @@
     'November',
     'December',
   ];
+  // Pages of 20 rows, as the engine answers them: see kTransportPageSize for the figure.
   const PAGE_SIZE = 20;
 
   const el = window.makeElement;
@@ -291,7 +292,8 @@
       students.forEach(function (s) {
         select.appendChild(option(s.id, s.text));
       });
-      select.disabled = false;
+      // An assignment keeps its student: while one is edited its student is shown, not offered.
+      select.disabled = editingStudentTransId !== null;
       select.value = before;
       if (select.value !== before) select.value = '';
     });
@@ -342,6 +344,8 @@
     $('assignJoinMonth').value = String(rec.joinMonth);
     $('assignJoinYear').value = rec.joinYear;
     $('assignClass').value = row.classId === undefined || row.classId === null ? '' : String(row.classId);
+    $('assignClass').disabled = true;
+    $('assignStudent').title = 'An assignment stays with its student; remove it to assign another student';
     switchTab('students');
     return onClassChange().then(function () {
       $('assignStudent').value = String(row.studentId);
@@ -354,6 +358,8 @@
       $(id).value = '';
     });
     $('assignClass').value = '';
+    $('assignClass').disabled = false;
+    $('assignStudent').title = '';
     const now = currentMonthYear();
     $('assignJoinMonth').value = String(now.month);
     $('assignJoinYear').value = String(now.year);
@@ -667,14 +673,15 @@
         months: tickedMonths(),
         amount: $('collectAmount').value,
         date: $('collectDate').value,
-        receiptNo: $('collectReceipt').value,
         mode: $('collectMode').value || 'Cash',
         remarks: $('collectRemarks').value,
       };
-      return collectTransportFee(data)
+      const shown = $('collectReceipt').value;
+      return collectTransportFee(data, todayLocalDate())
         .then(function (booked) {
           collectDialog.close();
           showToast('Fee collected! ' + booked.months.length + ' month(s)');
+          noteReceiptNumber(shown, booked.receiptNo);
           return Promise.all([renderCollectionTable().catch(tableFailed), showReceiptModal(booked.ids)]);
         })
         .catch(function (err) {
