@@ -42,13 +42,20 @@ std::vector<std::int64_t> unreadableIds(RecordStore& store, const std::string& n
 
 std::vector<UnreadableRecord> unreadableRecords(RecordStore& store) {
     std::vector<UnreadableRecord> out;
+    // A file found damaged says so on every page already; its pages are not walked again here.
+    if (store.damaged())
+        return out;
     for (const auto& def : storeSchema()) {
-        // The stores that count their changes (the students with their photos above all) are
-        // walked again only after a change.
-        const auto ids = store.kept<std::vector<std::int64_t>>(
-            def.name, "unreadable", [&] { return unreadableIds(store, def.name); });
-        for (auto id : *ids)
-            out.push_back({def.name, id});
+        try {
+            // The stores that count their changes (the students with their photos above all) are
+            // walked again only after a change.
+            const auto ids = store.kept<std::vector<std::int64_t>>(
+                def.name, "unreadable", [&] { return unreadableIds(store, def.name); });
+            for (auto id : *ids)
+                out.push_back({def.name, id});
+        } catch (const std::exception&) {
+            // A store SQLite cannot walk is a damaged file, which the lists themselves report.
+        }
     }
     return out;
 }
