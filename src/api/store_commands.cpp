@@ -1,4 +1,5 @@
 #include "../store/accessors.h"
+#include "../store/unreadable_records.h"
 #include "dispatcher.h"
 
 namespace sorvint {
@@ -143,7 +144,9 @@ void registerStoreCommands(Dispatcher& d) {
         return Json(nullptr);
     });
     // dbReady on the page side: answers once the store is open, with its schema version, where its
-    // file is, and whether it was found damaged (then with the message every page shows).
+    // file is, whether it was found damaged (then with the message every page shows), and the
+    // records that lists leave out because they cannot be read ("unreadable": [{store, id,
+    // message}]), which every page shows once.
     d.add("storeInfo", [](Engine& e, const Args&) {
         Json stores = Json::array();
         for (const auto& s : storeSchema())
@@ -155,6 +158,10 @@ void registerStoreCommands(Dispatcher& d) {
                      {"damaged", e.store().damaged()}};
         if (e.store().damaged())
             info["message"] = e.store().damageMessage();
+        Json unreadable = Json::array();
+        for (const auto& r : unreadableRecords(e.store()))
+            unreadable.push_back({{"store", r.store}, {"id", r.id}, {"message", unreadableRecordMessage(r)}});
+        info["unreadable"] = unreadable;
         return info;
     });
 }

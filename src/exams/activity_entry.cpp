@@ -2,6 +2,7 @@
 
 #include "../common/activity_order.h"
 #include "../common/errors.h"
+#include "../common/form_limits.h"
 #include "../common/form_text.h"
 #include "../common/newest_record.h"
 #include "../common/record_id.h"
@@ -62,12 +63,24 @@ Json readActivityCell(const Json& cell, bool unreadable, std::int64_t sid, const
         return d ? d->json() : Json(nullptr);
     }
     const std::string text = trimmedText(cell);
-    if (cell.is_null() || text.empty())
+    if (cell.is_null() || (cell.is_string() && text.empty()))
         return Json(nullptr);
     for (const char* g : kActivityGrades)
-        if (text == g)
+        if (cell.is_string() && text == g)
             return Json(text);
     throw RowRefused{sid, key, name + "'s grade in " + a.name + " must be one of A+, A, B+, B, C, D, E!"};
+}
+
+// What "Promoted To" holds: a class name as the marksheet prints it.
+constexpr std::size_t kMaxPromotedToLength = 40;
+
+std::string readPromotedTo(const Json& cell) {
+    if (!cell.is_null() && !cell.is_string())
+        throw RowRefused{0, "promotedTo", "Promoted To must be text!"};
+    const std::string text = trimmedText(cell);
+    if (characterCount(text) > kMaxPromotedToLength)
+        throw RowRefused{0, "promotedTo", tooLongMessage("Promoted To", kMaxPromotedToLength)};
+    return text;
 }
 
 Json stoppedAt(const RowRefused& r) {
@@ -140,14 +153,15 @@ Json saveWorkingDaysEntries(RecordStore& store, std::int64_t classId, const Json
         const Json stored = store.getByIndex("workingDays", "by_class", Json(classId));
         const Json classUnreadable = field(classLevel, "unreadable");
         Json level = newestWithoutStudent(stored).value_or(Json::object());
+        std::optional<int> total;
         try {
-            const auto total = readNumberCell(
-                field(classLevel, "totalWorkingDays"), listed(classUnreadable, "totalWorkingDays"),
-                {0, "totalWorkingDays", "Total Working Days", std::nullopt, ""});
-            const std::string promoted = trimmedText(field(classLevel, "promotedTo"));
+            total = readDaysCell(field(classLevel, "totalWorkingDays"),
+                                 listed(classUnreadable, "totalWorkingDays"), 0, "totalWorkingDays",
+                                 "Total Working Days");
+            const std::string promoted = readPromotedTo(field(classLevel, "promotedTo"));
             level["classId"] = classId;
             level["studentId"] = nullptr;
-            level["totalWorkingDays"] = total ? total->json() : Json(nullptr);
+            level["totalWorkingDays"] = total ? Json(*total) : Json(nullptr);
             level["promotedTo"] = promoted.empty() ? Json(nullptr) : Json(promoted);
             level["resultDate"] =
                 readDayCell(field(classLevel, "resultDate"), 0, "resultDate", "Result Date (Class)");
@@ -174,11 +188,14 @@ Json saveWorkingDaysEntries(RecordStore& store, std::int64_t classId, const Json
             const std::string name = studentName(*student);
             Json present, day;
             try {
-                const auto d =
-                    readNumberCell(row.value("totalPresent", Json()),
-                                   listed(row.value("unreadable", Json()), "totalPresent"),
-                                   {sid, "totalPresent", name + "'s Total Present", std::nullopt, ""});
-                present = d ? d->json() : Json(nullptr);
+                const auto d = readDaysCell(row.value("totalPresent", Json()),
+                                            listed(row.value("unreadable", Json()), "totalPresent"), sid,
+                                            "totalPresent", name + "'s Total Present");
+                if (d && total && *d > *total)
+                    throw RowRefused{sid, "totalPresent",
+                                     name + "'s Total Present cannot be more than the Total Working Days (" +
+                                         std::to_string(*total) + ")!"};
+                present = d ? Json(*d) : Json(nullptr);
                 day =
                     readDayCell(row.value("resultDate", Json()), sid, "resultDate", name + "'s Result Date");
             } catch (const RowRefused& r) {

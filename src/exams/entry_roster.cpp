@@ -41,7 +41,19 @@ std::int64_t rowStudentId(const Json& row) {
     return *id;
 }
 
+namespace {
+
+// What a form cell can hold: text, a number, or nothing. A yes/no, a list or an object is no entry
+// at all and must never be taken for an empty one, which would erase what is stored.
+bool isCellValue(const Json& cell) {
+    return cell.is_null() || cell.is_string() || cell.is_number();
+}
+
+} // namespace
+
 std::optional<Decimal> readNumberCell(const Json& cell, bool unreadable, const NumberCheck& check) {
+    if (!isCellValue(cell))
+        unreadable = true;
     const std::string text = trimmedText(cell);
     if (!unreadable && (cell.is_null() || text.empty()))
         return std::nullopt;
@@ -55,7 +67,23 @@ std::optional<Decimal> readNumberCell(const Json& cell, bool unreadable, const N
     return d;
 }
 
+std::optional<int> readDaysCell(const Json& cell, bool unreadable, std::int64_t studentId,
+                                const std::string& key, const std::string& what) {
+    const std::string outOfRange =
+        what + " must be a whole number of days from 0 to " + std::to_string(kMostDaysInYear) + "!";
+    const auto d = readNumberCell(
+        cell, unreadable,
+        {studentId, key, what, Decimal{false, std::to_string(kMostDaysInYear), ""}, outOfRange});
+    if (!d)
+        return std::nullopt;
+    if (!d->fraction.empty())
+        throw RowRefused{studentId, key, outOfRange};
+    return d->whole.empty() ? 0 : std::stoi(d->whole);
+}
+
 Json readDayCell(const Json& cell, std::int64_t studentId, const std::string& key, const std::string& what) {
+    if (!isCellValue(cell))
+        throw RowRefused{studentId, key, what + " is not a date!"};
     const std::string text = trimmedText(cell);
     if (cell.is_null() || text.empty())
         return Json(nullptr);

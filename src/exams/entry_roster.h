@@ -57,6 +57,14 @@ struct NumberCheck {
 };
 std::optional<Decimal> readNumberCell(const Json& cell, bool unreadable, const NumberCheck& check);
 
+// The days of a school year a count of days may hold: a whole number from 0 to this.
+constexpr int kMostDaysInYear = 366;
+
+// A count of days (working days, days present): nothing when empty; RowRefused when it cannot be
+// read, is below zero, has a fraction or is above kMostDaysInYear.
+std::optional<int> readDaysCell(const Json& cell, bool unreadable, std::int64_t studentId,
+                                const std::string& key, const std::string& what);
+
 // A calendar day cell ("2025-03-31"), or nothing when empty; RowRefused when not a day.
 Json readDayCell(const Json& cell, std::int64_t studentId, const std::string& key, const std::string& what);
 

@@ -84,8 +84,7 @@ Json collectFee(RecordStore& store, const Json& data) {
     for (const char* m : kModes)
         if (modeValue.is_string() && modeValue.get<std::string>() == m)
             mode = m;
-    const Json dateValue = data.value("date", Json(""));
-    const Json remarksValue = data.value("remarks", Json(""));
+    const ReceiptNote note = receiptNoteOf(data);
 
     return store.transaction([&] {
         const Json student = studentOrRefuse(store, *studentId);
@@ -99,11 +98,11 @@ Json collectFee(RecordStore& store, const Json& data) {
             throw RefusedError("Amount cannot exceed " + formatRupee(remaining));
         Json record = {{"studentId", *studentId},
                        {"amount", *amount},
-                       {"date", dateValue.is_string() ? dateValue : Json("")},
+                       {"date", note.date},
                        {"receiptNo", nextReceiptNumber(store, kFeeReceipts)},
                        {"installment", chosen && *chosen >= 1 && *chosen <= 4 ? *chosen : 1},
                        {"mode", mode},
-                       {"remarks", remarksValue.is_string() ? trimmed(remarksValue.get<std::string>()) : ""},
+                       {"remarks", note.remarks},
                        {"classId", classId}};
         record["id"] = store.add("feePayments", record);
         return record;

@@ -1,6 +1,8 @@
 #include "fee_records.h"
 
 #include "../common/decimal_text.h"
+#include "../common/form_limits.h"
+#include "../common/form_text.h"
 #include "../common/record_id.h"
 
 namespace sorvint {
@@ -13,6 +15,15 @@ std::optional<std::int64_t> wholeRupees(const Json& value) {
         return std::nullopt;
     const std::int64_t n = d->whole.empty() ? 0 : std::stoll(d->whole);
     return d->negative ? -n : n;
+}
+
+ReceiptNote receiptNoteOf(const Json& data) {
+    constexpr std::size_t kMaxRemarksLength = 200;
+    const Json remarks = data.value("remarks", Json());
+    ReceiptNote note{optionalDateField(data.value("date", Json()), "Date"),
+                     remarks.is_string() ? trimText(remarks.get_ref<const std::string&>()) : ""};
+    refuseTooLong(note.remarks, "Remarks", kMaxRemarksLength);
+    return note;
 }
 
 FeeOfClass::FeeOfClass(RecordStore& store) : fees_(store.getAll("fees")) {

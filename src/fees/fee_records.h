@@ -18,6 +18,14 @@ namespace sorvint {
 // for paise, empty text, anything else, or more than fifteen digits.
 std::optional<std::int64_t> wholeRupees(const Json& value);
 
+// The date and remarks of a collection as its dialog sends them {date, remarks}: the date empty or
+// a calendar date, the remarks trimmed and within what the field holds. RefusedError names the field.
+struct ReceiptNote {
+    std::string date;
+    std::string remarks;
+};
+ReceiptNote receiptNoteOf(const Json& data);
+
 // Each class's fee structure: the first in key order where a class has more than one.
 class FeeOfClass {
   public:

@@ -6,6 +6,8 @@
 #include "../store/accessors.h"
 #include "fee_records.h"
 
+#include <algorithm>
+
 namespace sorvint {
 
 std::array<std::int64_t, 4> splitAnnualFee(std::int64_t annualFee) {
@@ -21,20 +23,33 @@ std::optional<std::int64_t> savableAnnualFee(const Json& value) {
     return whole;
 }
 
+std::int64_t miscFeeOf(const Json& data) {
+    const Json value = data.value("miscFee", Json());
+    // Empty, or text without a single digit, is no misc fee; anything that reads as a number
+    // must be whole rupees a form could mean (a yes/no, "0x10", -5 or 1e300 are not).
+    if (value.is_null() || (value.is_string() && std::none_of(value.get_ref<const std::string&>().begin(),
+                                                              value.get_ref<const std::string&>().end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; })))
+        return 0;
+    const auto whole = wholeRupees(value);
+    if (!whole || *whole < 0)
+        throw RefusedError("Misc / Development Fee (₹) must be a whole number of rupees, 0 or more");
+    return *whole;
+}
+
 std::int64_t saveFeeStructure(RecordStore& store, const Json& data) {
     const auto classId = recordIdOf(data.value("classId", Json()));
     const auto annual = savableAnnualFee(data.value("annualFee", Json()));
     if (!classId || !annual)
         throw RefusedError("Class aur annual fee required");
     const auto parts = splitAnnualFee(*annual);
-    // The misc fee is kept as given when it is a number (0 when empty or not one); it takes part in
-    // no total.
-    const Json miscValue = data.value("miscFee", Json());
-    const auto miscWhole = wholeRupees(miscValue);
-    const Json misc = miscWhole ? Json(*miscWhole) : Json(amountOf(miscValue));
-    Json record = {{"classId", *classId}, {"annualFee", *annual}, {"inst1", parts[0]}, {"inst2", parts[1]},
-                   {"inst3", parts[2]},   {"inst4", parts[3]},    {"miscFee", misc}};
+    // The misc fee takes part in no total.
+    Json record = {{"classId", *classId},       {"annualFee", *annual}, {"inst1", parts[0]},
+                   {"inst2", parts[1]},         {"inst3", parts[2]},    {"inst4", parts[3]},
+                   {"miscFee", miscFeeOf(data)}};
     return store.transaction([&] {
+        if (!store.get("classes", *classId))
+            throw RefusedError("This class no longer exists; choose the class again");
         Json existing = store.getByIndex("fees", "by_class", *classId);
         if (existing.empty())
             return store.add("fees", record);

@@ -16,11 +16,16 @@ std::array<std::int64_t, 4> splitAnnualFee(std::int64_t annualFee);
 // four parts none of which is negative (2 would leave -1 for the fourth). Nothing otherwise.
 std::optional<std::int64_t> savableAnnualFee(const Json& value);
 
+// The misc fee of the form's values: 0 when empty or text without a digit, else whole rupees, 0 or more
+// (at most fifteen digits); RefusedError naming the field for anything else.
+std::int64_t miscFeeOf(const Json& data);
+
 // Saves the structure of a class from the form's values {classId, annualFee, miscFee}: the split
-// is computed here, the misc fee is 0 when empty or not a number. Every structure the class already
+// is computed here, the misc fee as miscFeeOf reads it. Every structure the class already
 // has is rewritten with the same values (a merged restore may have brought two), in one
 // transaction; a class without one gets a new record. Refuses "Class aur annual fee required" for a
-// missing class or an annual fee that savableAnnualFee refuses. Returns the id of the first.
+// missing class or an annual fee that savableAnnualFee refuses, and a class that no longer
+// exists. Returns the id of the first.
 std::int64_t saveFeeStructure(RecordStore& store, const Json& data);
 
 // The fee master table, one row per structure in key order:

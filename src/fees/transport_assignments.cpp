@@ -2,6 +2,8 @@
 
 #include "../common/document_text.h"
 #include "../common/errors.h"
+#include "../common/form_limits.h"
+#include "../common/form_text.h"
 #include "../common/format.h"
 #include "../common/roll_order.h"
 #include "fee_records.h"
@@ -20,6 +22,24 @@ const char* const kStudentFixed =
 
 std::string trimmedField(const Json& data, const char* name) {
     return trimmed(fieldTextOf(data, name));
+}
+
+// What the route and assignment forms hold, field by field: room for a long place name, a driver's
+// name, a registration number and a phone number with its STD code, never a page of text.
+struct FormField {
+    const char* name;
+    const char* label;
+    std::size_t maxLength;
+};
+constexpr FormField kRouteFields[] = {{"name", "Route Name", 60},     {"fromTo", "From → To", 100},
+                                      {"dist", "Distance (km)", 10},  {"driver", "Driver Name", 60},
+                                      {"vehicle", "Vehicle No.", 20}, {"contact", "Contact No.", 16}};
+constexpr FormField kAssignmentFields[] = {{"distance", "Distance (km)", 10},
+                                           {"pickup", "Pickup Point", 100}};
+
+template <std::size_t N> void refuseLongFields(const Json& record, const FormField (&fields)[N]) {
+    for (const auto& f : fields)
+        refuseTooLong(fieldTextOf(record, f.name), f.label, f.maxLength);
 }
 
 } // namespace
@@ -56,6 +76,7 @@ std::int64_t saveRoute(RecordStore& store, const Json& data) {
     for (const char* field : {"fromTo", "driver", "vehicle", "contact"})
         record[field] = trimmedField(data, field);
     record["dist"] = fieldTextOf(data, "dist");
+    refuseLongFields(record, kRouteFields);
     if (!recordIdOf(record.value("id", Json())))
         record.erase("id");
     return store.put("transportRoutes", record);
@@ -126,6 +147,7 @@ std::int64_t saveStudentTransport(RecordStore& store, const Json& data) {
         record["fee"] = *fee;
         record["distance"] = fieldTextOf(data, "distance");
         record["pickup"] = trimmedField(data, "pickup");
+        refuseLongFields(record, kAssignmentFields);
         record["joinMonth"] = *joinMonth;
         record["joinYear"] = *joinYear;
         return store.put("studentTransport", record);

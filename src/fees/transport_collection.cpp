@@ -306,8 +306,7 @@ Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay
     std::string mode = textOr(data, "mode", "");
     if (mode != "Online" && mode != "Cheque")
         mode = "Cash";
-    const std::string date = textOr(data, "date", "");
-    const std::string remarks = trimmed(textOr(data, "remarks", ""));
+    const ReceiptNote note = receiptNoteOf(data);
 
     return store.transaction([&] {
         const auto student = store.get("students", *studentId);
@@ -345,10 +344,10 @@ Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay
                            {"month", m % 12},
                            {"year", m / 12},
                            {"amount", take},
-                           {"date", date},
+                           {"date", note.date},
                            {"receiptNo", receiptNo},
                            {"mode", mode},
-                           {"remarks", remarks},
+                           {"remarks", note.remarks},
                            {"routeId", assignment->value("routeId", Json())}};
             ids.push_back(store.add("transportPayments", record));
             list.push_back({{"month", m % 12},

@@ -49,13 +49,17 @@ void forEachFieldRow(RecordStore& store, std::string_view storeName, const std::
     while (q.step()) {
         for (auto& v : values)
             v = FieldValue();
-        forEachJsonMember(q.text(1), [&](const std::string& key, std::string_view value) {
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                if (fields[i] == key && values[i].kind == FieldValue::Kind::Missing) {
-                    readField(value, values[i], decoded[i]);
-                    return;
-                }
-        });
+        try {
+            forEachJsonMember(q.text(1), [&](const std::string& key, std::string_view value) {
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    if (fields[i] == key && values[i].kind == FieldValue::Kind::Missing) {
+                        readField(value, values[i], decoded[i]);
+                        return;
+                    }
+            });
+        } catch (const std::exception&) {
+            continue; // a record this program cannot read is left out, as lists leave it
+        }
         fn(q.integer(0), values);
     }
 }

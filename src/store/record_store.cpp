@@ -8,6 +8,7 @@
 #include "sql_names.h"
 #include "statement.h"
 #include "store_upgrade.h"
+#include "unreadable_records.h"
 
 #include <sqlite3.h>
 
@@ -29,17 +30,6 @@ Json parseRecord(std::string_view text, std::string_view store, std::int64_t id)
         throw StoreError("Record " + std::to_string(id) + " of store " + std::string(store) +
                          " cannot be read: " + e.what());
     }
-}
-
-// A student as lists carry it. The photo is cut out by walking the text, which holds only for
-// valid JSON: a record damaged on disk is checked first and reported, not walked.
-std::string listedStudent(std::int64_t id, std::string_view text) {
-    try {
-        checkJsonText(text);
-    } catch (const JsonTextError& e) {
-        throw StoreError("Record " + std::to_string(id) + " of store students cannot be read: " + e.what());
-    }
-    return listedStudentText(id, text);
 }
 
 } // namespace
@@ -321,9 +311,11 @@ Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
     Statement q(db_, "SELECT id, data FROM " + sqlName(def.name) + where + " ORDER BY id");
     bind(&q);
     Json out = Json::array();
+    // A record that cannot be read is left out (unreadable_records.h): one such record must not
+    // stop every page that lists its store.
     while (q.step())
-        out.push_back(students ? parseRecord(listedStudent(q.integer(0), q.text(1)), def.name, q.integer(0))
-                               : parseRecord(q.text(1), def.name, q.integer(0)));
+        if (auto record = listedRecord(students, q.integer(0), q.text(1)))
+            out.push_back(std::move(*record));
     return out;
 }
 
@@ -347,9 +339,13 @@ Json RecordStore::getAllFields(std::string_view store, const std::vector<std::st
     while (q.step()) {
         Json record = Json::object();
         record["id"] = q.integer(0);
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (!q.isNull(static_cast<int>(i + 1)))
-                record[fields[i]] = parseRecord(q.text(static_cast<int>(i + 1)), def.name, q.integer(0));
+        try {
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (!q.isNull(static_cast<int>(i + 1)))
+                    record[fields[i]] = parseJsonText(q.text(static_cast<int>(i + 1)));
+        } catch (const std::exception&) {
+            continue; // a field this program cannot read: the record is left out, as lists leave it
+        }
         out.push_back(std::move(record));
     }
     return out;

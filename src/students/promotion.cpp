@@ -1,6 +1,8 @@
 #include "promotion.h"
 
 #include "../common/errors.h"
+#include "../common/form_limits.h"
+#include "../common/form_text.h"
 #include "../common/json_depth.h"
 #include "../common/record_id.h"
 #include "../common/roll_order.h"
@@ -79,6 +81,8 @@ void checkPromotion(RecordStore& store, const PromotionRequest& request) {
         throw RefusedError("The To class no longer exists: choose the class again");
     if (request.studentIds.empty())
         throw RefusedError("No student is selected");
+    // Copied into every promoted student: a session such as "2025-26", with room to spare.
+    refuseTooLong(request.session, "New Session", kMaxSessionLength);
 }
 
 Json promoteStudents(RecordStore& store, const PromotionRequest& request, const std::string& now,

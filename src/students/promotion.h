@@ -22,8 +22,11 @@ struct PromotionRequest {
 // Told before each student is promoted: how many are done, how many in all, and the student's name.
 using PromotionProgress = std::function<void(std::size_t done, std::size_t total, const std::string& name)>;
 
+// The "New Session" text holds at most this many characters ("2025-26" and room to spare).
+constexpr std::size_t kMaxSessionLength = 20;
+
 // The refusals a promotion meets before it touches anything (RefusedError): the same class on both
-// sides, a target class that no longer exists, no student ticked.
+// sides, a target class that no longer exists, no student ticked, a session text over its limit.
 void checkPromotion(RecordStore& store, const PromotionRequest& request);
 
 // Promotes, in one transaction, the ticked students that are still in the source class, in roll

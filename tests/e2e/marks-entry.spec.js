@@ -273,7 +273,7 @@ test('working days: the class-level card and one row per student', async ({ page
   await page.fill('#wdPromoted', 'Class 6');
   await page.fill('#wdClassDate', '2026-03-31');
   const present = (i) => page.locator('#wdRows tr').nth(i).locator('.wd-present');
-  await present(0).fill('230');
+  await present(0).fill('210');
   await page.keyboard.press('Enter');
   await expect(present(1)).toBeFocused();
   await page.keyboard.type('200');
@@ -288,9 +288,17 @@ test('working days: the class-level card and one row per student', async ({ page
     'Class 6',
     '2026-03-31',
   ]);
-  expect(all.find((w) => w.studentId === ids.students[0]).totalPresent).toBe(230);
+  expect(all.find((w) => w.studentId === ids.students[0]).totalPresent).toBe(210);
   expect(all.find((w) => w.studentId === ids.students[2]).totalPresent).toBe(null);
   await expect(page.locator('#wdRows .row-status')).toHaveText(['✓ Saved', '✓ Saved', '✓ Saved']);
+
+  // More days present than working days is refused at that row, and nothing of it is written.
+  await present(0).fill('230');
+  await page.locator('#saveWDBtn').click();
+  await expect(toast(page, 'cannot be more than the Total Working Days (220)!', 'error')).toBeVisible();
+  await expect(present(0)).toBeFocused();
+  const again = await srv.invoke('getWorkingDaysByClass', ids.cls);
+  expect(again.find((w) => w.studentId === ids.students[0]).totalPresent).toBe(210);
 });
 
 test('waiting states, a class without subjects and Clear', async ({ page }) => {

@@ -176,10 +176,11 @@ TEST_F(DispatcherTest, ValuesNestedTooDeepAreRefusedNotCrashed) {
     sqlite3* db = engine.store().handle();
     const std::string sql = "INSERT INTO classes (id, data) VALUES (7, '" + nested(50000) + "')";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    for (const char* request : {R"({"command":"getClass","args":[7]})", R"({"command":"getAllClasses"})"}) {
-        Json answer = call(request, 500);
-        EXPECT_NE(answer["error"].get<std::string>().find("Record 7 of store classes cannot be read"),
-                  std::string::npos)
-            << answer;
-    }
+    Json answer = call(R"({"command":"getClass","args":[7]})", 500);
+    EXPECT_NE(answer["error"].get<std::string>().find("Record 7 of store classes cannot be read"),
+              std::string::npos)
+        << answer;
+    // A list leaves it out and goes on; every page is told which record that was.
+    EXPECT_EQ(call(R"({"command":"getAllClasses"})", 200)["result"].size(), 1u);
+    EXPECT_EQ(call(R"({"command":"storeInfo"})", 200)["result"]["unreadable"][0]["id"], 7);
 }

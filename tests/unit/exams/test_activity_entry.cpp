@@ -1,5 +1,7 @@
 #include "door_fixture.h"
 
+#include "common/form_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,16 +119,16 @@ TEST_F(ActivityEntryTest, WorkingDaysWriteTheClassLevelRecordAndOnePerStudent) {
         EXPECT_EQ(w["resultDate"], nullptr);
     }
 
-    // More days present than working days is accepted; a negative count stops at its student.
+    // A negative count stops at its student.
     Json level = {{"totalWorkingDays", "220"}, {"promotedTo", "  Class 6 "}, {"resultDate", "2026-03-31"}};
-    rows[0]["totalPresent"] = "230";
+    rows[0]["totalPresent"] = "210";
     rows[1]["totalPresent"] = "-3";
     r = result("saveWorkingDaysEntries", {cls, level, rows});
     EXPECT_EQ(r["saved"], 1);
     EXPECT_EQ(r["stoppedAt"]["message"], "Student 2's Total Present cannot be less than 0!");
     EXPECT_EQ(r["classLevel"]["promotedTo"], "Class 6");
     EXPECT_EQ(result("getWorkingDaysByClass", {cls}).size(), 4u); // the same records, updated
-    EXPECT_EQ(r["records"][ids[0].dump()]["totalPresent"], 230);
+    EXPECT_EQ(r["records"][ids[0].dump()]["totalPresent"], 210);
 
     // A refused class-level field writes nothing at all.
     level["totalWorkingDays"] = "-1";
@@ -135,10 +137,83 @@ TEST_F(ActivityEntryTest, WorkingDaysWriteTheClassLevelRecordAndOnePerStudent) {
     EXPECT_EQ(r["saved"], 0);
     EXPECT_EQ(r["stoppedAt"]["message"], "Total Working Days cannot be less than 0!");
     EXPECT_EQ(r["classLevel"]["totalWorkingDays"], 220);
-    EXPECT_EQ(r["records"][ids[0].dump()]["totalPresent"], 230);
+    EXPECT_EQ(r["records"][ids[0].dump()]["totalPresent"], 210);
     level["totalWorkingDays"] = "220";
     rows[1]["totalPresent"] = "";
     rows[1]["resultDate"] = "2026-02-30";
     EXPECT_EQ(result("saveWorkingDaysEntries", {cls, level, rows})["stoppedAt"]["message"],
               "Student 2's Result Date is not a date!");
+}
+
+TEST_F(ActivityEntryTest, DayCountsThatNoSchoolYearHasAreRefusedNamingTheirField) {
+    struct Case {
+        Json total, present; // Total Working Days, Student 1's Total Present
+        std::string message; // empty: saved as whole numbers
+    };
+    const std::string totalRange = "Total Working Days must be a whole number of days from 0 to 366!";
+    const std::string presentRange =
+        "Student 1's Total Present must be a whole number of days from 0 to 366!";
+    const Case cases[] = {
+        {"366", "366", ""},
+        {"0", 0, ""},
+        {"", "300", ""}, // no working days given: nothing to compare with
+        {"220", "221", "Student 1's Total Present cannot be more than the Total Working Days (220)!"},
+        {"1e308", "", totalRange},
+        {"9223372036854775808", "", totalRange}, // 2^63
+        {9007199254740993ULL, "", totalRange},   // 2^53 + 1
+        {"367", "", totalRange},
+        {"200.5", "", totalRange},
+        {true, "", "Total Working Days cannot be read as a number!"},
+        {Json::array({200}), "", "Total Working Days cannot be read as a number!"},
+        {"220", "1e308", presentRange},
+        {"", "9007199254740993", presentRange},
+        {"", 18446744073709551615ULL, presentRange},
+        {"220", "12.5", presentRange},
+        {"220", false, "Student 1's Total Present cannot be read as a number!"},
+        {"220", Json::object(), "Student 1's Total Present cannot be read as a number!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total.dump() + " / " + c.present.dump());
+        result("dbClear", {"workingDays"});
+        result("saveWorkingDaysEntries", {cls,
+                                          {{"totalWorkingDays", "200"}},
+                                          Json::array({{{"studentId", ids[0]}, {"totalPresent", 150}}})});
+        Json r = result("saveWorkingDaysEntries",
+                        {cls,
+                         {{"totalWorkingDays", c.total}},
+                         Json::array({{{"studentId", ids[0]}, {"totalPresent", c.present}}})});
+        const Json stored = result("getMarksEntryClass", {cls})["workingDays"];
+        const Json present = stored["students"][ids[0].dump()]["totalPresent"];
+        if (c.message.empty()) {
+            EXPECT_TRUE(r["stoppedAt"].is_null()) << r;
+            EXPECT_EQ(present, c.present == "" ? Json(nullptr) : Json(std::stoi(trimmedText(c.present))));
+            continue;
+        }
+        EXPECT_EQ(r["stoppedAt"]["message"], c.message);
+        EXPECT_EQ(present, 150); // nothing of the refused row is written
+        if (c.message.starts_with("Total"))
+            EXPECT_EQ(stored["classLevel"]["totalWorkingDays"], 200);
+        else
+            EXPECT_EQ(r["stoppedAt"]["studentId"], ids[0]);
+    }
+}
+
+TEST_F(ActivityEntryTest, AYesNoOrAListInACellIsRefusedNotTakenForAnEmptyOne) {
+    result("saveActivityEntries", {cls, Json::array({row(0, {{art, "A"}, {music, "40"}})})});
+    for (const Json& cell : {Json(true), Json(false), Json::array({"A"}), Json::object()}) {
+        SCOPED_TRACE(cell.dump());
+        Json r = result("saveActivityEntries", {cls, Json::array({row(0, {{music, cell}})})});
+        EXPECT_EQ(r["stoppedAt"]["message"], "Student 1's marks in Music cannot be read as a number!");
+        r = result("saveActivityEntries", {cls, Json::array({row(0, {{art, cell}})})});
+        EXPECT_EQ(r["stoppedAt"]["message"],
+                  "Student 1's grade in Art must be one of A+, A, B+, B, C, D, E!");
+        EXPECT_EQ(r["stoppedAt"]["key"], art);
+        EXPECT_EQ(records()[ids[0].dump()][art], "A");
+        EXPECT_EQ(records()[ids[0].dump()][music], 40);
+    }
+    Json r = result("saveWorkingDaysEntries", {cls, {{"promotedTo", true}}, Json::array()});
+    EXPECT_EQ(r["stoppedAt"]["message"], "Promoted To must be text!");
+    r = result("saveWorkingDaysEntries",
+               {cls, Json::object(), Json::array({{{"studentId", ids[0]}, {"resultDate", true}}})});
+    EXPECT_EQ(r["stoppedAt"]["message"], "Student 1's Result Date is not a date!");
 }

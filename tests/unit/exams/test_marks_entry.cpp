@@ -127,6 +127,18 @@ TEST_F(MarksEntryTest, SavingAnExaminationWritesEveryRowOrStopsAtTheFirstRefused
     }
 }
 
+TEST_F(MarksEntryTest, AYesNoOrAListInAMarkCellIsRefusedNotTakenForAnEmptyOne) {
+    seed(1);
+    save("fa1", Json::array({row(0, "7")}));
+    for (const Json& cell : {Json(true), Json(false), Json::array({8}), Json::object()}) {
+        SCOPED_TRACE(cell.dump());
+        Json r = save("fa1", Json::array({row(0, cell)}));
+        EXPECT_EQ(r["saved"], 0);
+        EXPECT_EQ(r["stoppedAt"]["message"], "Student 1's marks cannot be read as a number!");
+        EXPECT_EQ(markOf(0)["fa1"], 7);
+    }
+}
+
 TEST_F(MarksEntryTest, ThirtyStudentsWithFiveEmptyFieldsWriteThirtyRecords) {
     seed(30);
     Json rows = Json::array();

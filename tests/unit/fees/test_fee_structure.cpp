@@ -71,6 +71,46 @@ TEST_F(FeeMasterTest, SaveRefusesWhatCannotBeAFee) {
     EXPECT_EQ(result("getAllFees").size(), 0u);
 }
 
+TEST_F(FeeMasterTest, AMiscFeeThatIsNoWholeRupeesOrADeletedClassIsRefused) {
+    const Json c5 = result("saveClass", {{{"name", "Class 5"}}});
+    const std::string misc = "Misc / Development Fee (₹) must be a whole number of rupees, 0 or more";
+    const std::pair<Json, Json> cases[] = {
+        // misc fee, stored (or null: refused)
+        {"", 0},
+        {nullptr, 0},
+        {"abc", 0},
+        {" 500 ", 500},
+        {0, 0},
+        {-5, nullptr},
+        {"-5", nullptr},
+        {"1e300", nullptr},
+        {1e300, nullptr},
+        {"1e999", nullptr},
+        {9007199254740993ULL, nullptr}, // 2^53 + 1 would be changed on the way
+        {"0x10", nullptr},
+        {true, nullptr},
+        {false, nullptr},
+        {Json::array({5}), nullptr},
+        {"12.5", nullptr},
+    };
+    for (const auto& [value, stored] : cases) {
+        SCOPED_TRACE(value.dump());
+        result("dbClear", {"fees"});
+        const Json data = {{"classId", c5}, {"annualFee", 12000}, {"miscFee", value}};
+        if (stored.is_null()) {
+            EXPECT_EQ(refusal("saveFeeStructure", {data}), misc);
+            EXPECT_EQ(result("getAllFees").size(), 0u);
+        } else {
+            result("saveFeeStructure", {data});
+            EXPECT_EQ(result("getAllFees")[0]["miscFee"], stored);
+        }
+    }
+    result("deleteClassCascade", {c5});
+    EXPECT_EQ(refusal("saveFeeStructure", {{{"classId", c5}, {"annualFee", 12000}}}),
+              "This class no longer exists; choose the class again");
+    EXPECT_EQ(result("getAllFees").size(), 0u);
+}
+
 TEST_F(FeeMasterTest, SavingAgainRewritesEveryStructureOfTheClass) {
     const Json c5 = result("saveClass", {{{"name", "Class 5"}}});
     const Json first =

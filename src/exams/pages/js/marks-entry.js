@@ -170,6 +170,9 @@
   }
 
   // A number field that never changes its number by wheel or arrow keys.
+  // What a count of days may reach; the engine refuses more.
+  const MOST_DAYS_IN_YEAR = '366';
+
   function numberField(value, max, placeholder) {
     const input = el('input');
     input.type = 'number';
@@ -862,7 +865,7 @@
     }
     const total = numberField(
       showableNumber(level.totalWorkingDays) ? String(level.totalWorkingDays) : '',
-      null,
+      MOST_DAYS_IN_YEAR,
       '0',
     );
     total.id = 'wdTotal';
@@ -870,6 +873,7 @@
     promoted.type = 'text';
     promoted.id = 'wdPromoted';
     promoted.placeholder = 'e.g. Class 6';
+    promoted.maxLength = 40;
     promoted.value = plainText(level.promotedTo);
     const classDate = el('input');
     classDate.type = 'date';
@@ -902,7 +906,7 @@
       tr.appendChild(el('td', '', s.rollNo || '—'));
       const present = numberField(
         rec && showableNumber(rec.totalPresent) ? String(rec.totalPresent) : '',
-        null,
+        MOST_DAYS_IN_YEAR,
         '—',
       );
       present.className = 'wd-present';
@@ -1000,7 +1004,8 @@
       reportNotInClass(r.notInClass);
       if (r.stoppedAt) {
         if (!r.stoppedAt.studentId) {
-          showRefusal(r.stoppedAt, r.stoppedAt.key === 'resultDate' ? $('wdClassDate') : total);
+          const fields = { resultDate: $('wdClassDate'), promotedTo: $('wdPromoted') };
+          showRefusal(r.stoppedAt, fields[r.stoppedAt.key] || total);
           return;
         }
         for (let i = 0; i < rows.length; i++) {

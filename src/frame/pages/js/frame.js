@@ -284,6 +284,20 @@
     document.body.classList.add('store-damaged');
   }
 
+  // Records that cannot be read are left out of every list; the page says so once, naming each
+  // (the first few; the rest in one line), and goes on.
+  const MAX_UNREADABLE_TOASTS = 3;
+  function showUnreadableRecords(info) {
+    const list = (info && info.unreadable) || [];
+    list.slice(0, MAX_UNREADABLE_TOASTS).forEach(function (r) {
+      showToast(escapeHtml(r.message), 'warning', 10000);
+    });
+    if (list.length > MAX_UNREADABLE_TOASTS) {
+      const more = list.length - MAX_UNREADABLE_TOASTS;
+      showToast(escapeHtml(more + ' more records cannot be read and are left out'), 'warning', 10000);
+    }
+  }
+
   // The one start-up of every page: the store's state, the top bar of a framed page and the page's
   // own loading, side by side. A failed top bar leaves its placeholder and the page still loads;
   // any other failure is reported (options.onError, or an error toast led by options.failure).
@@ -296,7 +310,10 @@
     // Started in one go, so that they travel together: the store's state, the top bar's school and
     // the page's own first reads.
     const ready = Promise.all([
-      window.dbReady.then(showStoreDamage),
+      window.dbReady.then(function (info) {
+        showStoreDamage(info);
+        showUnreadableRecords(info);
+      }),
       framed()
         ? injectSchoolHeader().catch(function (err) {
             console.error('Top bar:', err);
