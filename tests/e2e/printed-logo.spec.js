@@ -30,7 +30,7 @@ function wideLogo(page) {
 test.beforeAll(async ({ browser }) => {
   await clearStores(srv);
   const page = await browser.newPage();
-  await srv.open(page, 'index.html');
+  await srv.open(page, 'school-setup.html');
   const logo = await wideLogo(page);
   await page.close();
   const { cls, students } = await seedResultsClass(srv, {
@@ -139,7 +139,7 @@ test('the school logo keeps its whole shape on every printed document', async ({
       const frame = document.createElement('iframe');
       frame.className = 'logo-check';
       frame.style.cssText =
-        'position:fixed;left:0;top:0;width:1200px;height:1600px;border:0;background:#fff;z-index:99;';
+        'position:fixed;left:0;top:0;width:1200px;height:1600px;border:0;background:#fff;z-index:2147483647;';
       frame.srcdoc = html;
       document.body.appendChild(frame);
       return new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
