@@ -26,6 +26,24 @@ std::array<InstalmentCover, 4> coverInstalments(const Json& fee, double paid) {
     return out;
 }
 
+PaymentCover coverPayment(const Json& fee, double before, double amount) {
+    PaymentCover out;
+    const double after = before + std::max(0.0, amount);
+    const auto instalments = coverInstalments(fee, 0);
+    double start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double end = start + instalments[i].amount;
+        const double part = std::min(end, after) - std::max(start, before);
+        if (part > 0)
+            out.shares.push_back({i + 1, part, instalments[i].amount});
+        start = end;
+    }
+    out.beyond = after - std::max(start, before);
+    if (out.beyond < 0)
+        out.beyond = 0;
+    return out;
+}
+
 InstalmentStatus instalmentStatus(const CalendarDay& today, int instIdx) {
     const CalendarDay due = *instalmentDueDate(today, instIdx);
     if (today < CalendarDay{due.year, due.month, 1})

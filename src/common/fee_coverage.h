@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace sorvint {
 
@@ -18,6 +19,21 @@ struct InstalmentCover {
     bool paid = false; // the total reaches the end of this instalment
 };
 std::array<InstalmentCover, 4> coverInstalments(const Json& feeStructure, double paid);
+
+// What one payment fills, given the total of the student's payments collected before it: the part
+// of each instalment that lies between `before` and `before + amount` on the running total, in
+// order, and what lies beyond the four instalments (a structure lowered below what was paid).
+struct InstalmentShare {
+    int instalment = 0; // 1 .. 4
+    double part = 0;    // what this payment put into it
+    double amount = 0;  // the whole instalment
+    bool whole() const { return part >= amount; }
+};
+struct PaymentCover {
+    std::vector<InstalmentShare> shares; // only instalments the payment reaches
+    double beyond = 0;
+};
+PaymentCover coverPayment(const Json& feeStructure, double before, double amount);
 
 // Where an instalment stands on a day by the calendar alone, in the academic year `today` lies in
 // (payments decide separately whether it is paid): upcoming before the 1st of its due month, due

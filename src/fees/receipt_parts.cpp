@@ -1,7 +1,9 @@
 #include "receipt_parts.h"
 
+#include "../common/amount_words.h"
 #include "../common/document_text.h"
 #include "../common/errors.h"
+#include "../common/format.h"
 
 namespace sorvint {
 
@@ -25,20 +27,33 @@ Json receiptSchoolView(const Json& school) {
             {"logo", logo},     {"hasLogo", !logo.empty()}};
 }
 
-Json receiptSheetView(const Json& school, const std::string& heading,
-                      const std::vector<ReceiptRows>& sections, const std::string& totalLabel,
-                      const std::string& totalValue) {
-    Json groups = Json::array();
-    for (const auto& rows : sections) {
-        Json list = Json::array();
-        for (const auto& [label, value] : rows)
-            list.push_back({{"label", label}, {"value", value}});
-        groups.push_back({{"first", groups.empty()}, {"rows", list}});
+namespace {
+
+Json rowsView(const ReceiptRows& rows) {
+    Json list = Json::array();
+    for (const auto& row : rows) {
+        Json items = Json::array();
+        for (const auto& item : row.items)
+            items.push_back({{"text", item}, {"sep", !items.empty()}});
+        list.push_back({{"label", row.label}, {"value", row.value}, {"items", items}});
     }
-    return {{"school", receiptSchoolView(school)},
-            {"heading", heading},
-            {"sections", groups},
-            {"total", {{"label", totalLabel}, {"value", totalValue}}}};
+    return list;
+}
+
+} // namespace
+
+Json receiptSheetView(const Json& school, const std::string& heading,
+                      const std::vector<ReceiptRows>& sections, const std::string& totalLabel, double total,
+                      const ReceiptRows& afterTotal) {
+    Json groups = Json::array();
+    for (const auto& rows : sections)
+        groups.push_back({{"first", groups.empty()}, {"rows", rowsView(rows)}});
+    return {
+        {"school", receiptSchoolView(school)},
+        {"heading", heading},
+        {"sections", groups},
+        {"total", {{"label", totalLabel}, {"value", formatRupee(total)}, {"words", rupeesInWords(total)}}},
+        {"afterTotal", rowsView(afterTotal)}};
 }
 
 Json receiptLook(const std::string& look) {

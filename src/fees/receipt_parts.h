@@ -3,7 +3,6 @@
 #include "../common/json.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sorvint {
@@ -16,12 +15,22 @@ namespace sorvint {
 // contact numbers joined by ", "), hasPhones, logo (only an image data URL), hasLogo}.
 Json receiptSchoolView(const Json& school);
 
-// A receipt sheet's view: its heading, its groups of label–value rows (a dashed rule between
-// groups) and its total row. Rows are {label, value} as text; the template escapes them.
-using ReceiptRows = std::vector<std::pair<std::string, std::string>>;
+// One label–value row of a receipt, as text (the template escapes it). A row that lists what a
+// payment covered gives `items` instead of a value: they print in one line, " · " between them, and
+// a long list wraps between items, never inside one.
+struct ReceiptRow {
+    std::string label;
+    std::string value;
+    std::vector<std::string> items = {};
+};
+using ReceiptRows = std::vector<ReceiptRow>;
+
+// A receipt sheet's view: its heading, its groups of rows (a dashed rule between groups), the total
+// row with the amount in rupees and, under it, in words, then the rows that follow the total (the
+// balance left).
 Json receiptSheetView(const Json& school, const std::string& heading,
-                      const std::vector<ReceiptRows>& sections, const std::string& totalLabel,
-                      const std::string& totalValue);
+                      const std::vector<ReceiptRows>& sections, const std::string& totalLabel, double total,
+                      const ReceiptRows& afterTotal = {});
 
 // How a receipt document is laid out: "print" for the print window (no border, prints itself 100 ms
 // after loading), "sheet" for the screen and the PDF (a bordered sheet 420 px wide). Anything else

@@ -193,8 +193,7 @@ Json transportCollectState(RecordStore& store, std::int64_t studentId, int month
                           {"year", m / 12},
                           {"text", monthYearText(m % 12, m / 12)},
                           {"status", monthStatusName(status)},
-                          {"feeText", formatRupee(a.fee)},
-                          {"ticked", m == monthIndex(month, year)}});
+                          {"feeText", formatRupee(a.fee)}});
     }
 
     // The five latest payments by date; equal dates keep key order.

@@ -38,8 +38,9 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& query);
 // What the collection dialog opens with for a student and month: {studentId, name, routeName, fee,
 //  feeText, pickup ("—"), alreadyPaid, alreadyPaidText, remaining, remainingText, monthText,
 //  month, year, amount, receiptNo (the next, not reserved), unpaid: [{month, year, text, status
-//  ("due"|"overdue"), feeText, ticked}] from joining to today's month, history: the five latest by
-//  date [{id, receiptNo, text}]}. Refuses "Student record not found" without a student or an
+//  ("due"|"overdue"), feeText}] from joining to today's month (none of them chosen: the clerk ticks
+//  what is paid), history: the five latest by date [{id, receiptNo, text}]}. Refuses "Student record not
+//  found" without a student or an
 // assignment.
 Json transportCollectState(RecordStore& store, std::int64_t studentId, int month, int year,
                            const CalendarDay& today);

@@ -52,9 +52,14 @@ Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t
         total += amountOf(p.value("amount", Json()));
     if (payments.size() == 1)
         paid.push_back({"Month", monthOf(first)});
-    else
+    else {
+        // Several months name themselves as a fee receipt names its instalments.
+        ReceiptRow months{"Paid For", ""};
         for (const auto& p : payments)
-            paid.push_back({monthOf(p), formatRupee(p.value("amount", Json()))});
+            months.items.push_back(shortMonthName(wholeNumber(p.value("month", Json())).value_or(-1)) + " " +
+                                   fieldTextOf(p, "year") + " " + formatRupee(p.value("amount", Json())));
+        paid.push_back(months);
+    }
     if (!pickup.empty())
         paid.push_back({"Pickup Point", pickup});
     paid.push_back({"Payment Mode", mode.empty() ? "Cash" : mode});
@@ -70,7 +75,7 @@ Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t
           {"Class", ClassNames(store).of(student->value("classId", Json()))},
           {"Roll No.", roll.empty() ? "—" : roll}},
          paid},
-        "Amount Received", formatRupee(total));
+        "Amount Received", total);
     view.update(layout);
     return {{"html", renderDocument("transport_receipt", view)},
             {"fileName",

@@ -202,9 +202,10 @@ test('collects a payment, shows its receipt, and reprints it from the history', 
     'Student NameRavi <i>Kumar</i>',
     "Father's NameMohan Lal",
     'ClassClass 3',
-    'InstallmentInstallment 4',
+    'Paid ForInst 4 ₹2,500',
     'Payment ModeOnline',
     'RemarksUPI <ref> 77',
+    'Balance for the Year₹0',
   ]);
   await expect(sheet.locator('.rc-total')).toHaveText('Amount Received₹2,500');
   await expect(feeRow(page, 'Ravi')).toHaveClass('tint-paid');
@@ -228,8 +229,55 @@ test('collects a payment, shows its receipt, and reprints it from the history', 
     .click();
   await expect(page.locator('#collectModal')).toBeHidden();
   await expect(receiptText(page).locator('.rc-row').first()).toHaveText('Receipt No.RCP-0041');
-  await expect(receiptText(page).locator('.rc-row')).toHaveCount(7); // no remarks row
+  await expect(receiptText(page).locator('.rc-row')).toHaveCount(8); // no remarks row
   expect(await srv.invoke('getAllPayments')).toHaveLength(2);
+});
+
+test('a receipt names every instalment its payment covered, the amount in words and the balance left', async ({
+  page,
+}) => {
+  // 18,000 a year in four instalments of 4,500; Meera has paid nothing.
+  const c6 = await srv.invoke('saveClass', { name: 'Class 6' });
+  await srv.invoke('saveFeeStructure', { classId: c6, annualFee: 18000 });
+  await srv.invoke('saveStudent', { name: 'Meera', fatherName: 'Suresh Jain', rollNo: '4', classId: c6 });
+  await openFinance(page);
+  await collectionTab(page);
+  const sheet = receiptText(page);
+  const paidFor = sheet.locator('.rc-row').filter({ hasText: 'Paid For' });
+  const balance = sheet.locator('.rc-row').filter({ hasText: 'Balance for the Year' });
+  for (const [amount, covered, words, left] of [
+    ['9000', 'Paid ForInst 1 ₹4,500 · Inst 2 ₹4,500', 'Rupees Nine Thousand Only', '₹9,000'],
+    ['3000', 'Paid ForInst 3 ₹3,000 of ₹4,500', 'Rupees Three Thousand Only', '₹6,000'],
+    ['6000', 'Paid ForInst 3 ₹1,500 of ₹4,500 · Inst 4 ₹4,500', 'Rupees Six Thousand Only', '₹0'],
+  ]) {
+    await openCollectFor(page, 'Meera');
+    await page.fill('#collectAmount', amount);
+    await page.click('#collectBtn');
+    await expect(page.locator('#receiptModal')).toBeVisible();
+    await expect(paidFor).toHaveText(covered);
+    await expect(sheet.locator('.rc-words')).toHaveText(words);
+    await expect(balance).toHaveText('Balance for the Year' + left);
+    if (amount === '9000')
+      for (const [w, h] of [
+        [1366, 768],
+        [1024, 650],
+      ]) {
+        await page.setViewportSize({ width: w, height: h });
+        await page.screenshot({ path: `/tmp/sorvint-finance-receipt-words-${w}.png` });
+      }
+    await page.locator('#receiptModal .btn-close').click();
+  }
+  // A reprint tells what that payment covered then, and the balance it left.
+  await openCollectFor(page, 'Meera');
+  await page
+    .locator('#collectHistory .history-line')
+    .first()
+    .getByRole('button', { name: '🖨 Reprint' })
+    .click();
+  await expect(paidFor).toHaveText('Paid ForInst 1 ₹4,500 · Inst 2 ₹4,500');
+  await expect(balance).toHaveText('Balance for the Year₹9,000');
+  // The installment chosen at the counter no longer names the receipt's row.
+  await expect(sheet.locator('.rc-row').filter({ hasText: 'Installment' })).toHaveCount(0);
 });
 
 test('the receipt prints itself in its window and saves as one A5 page', async ({ page }) => {

@@ -147,9 +147,9 @@ test('collects one month, then three months under one receipt, and reprints from
   await expect(page.locator('#unpaidTitle')).toHaveText('Unpaid Months (3 months due)');
   await expect(page.locator('.unpaid-text')).toHaveText(['November 2025', 'December 2025', 'January 2026']);
   await expect(page.locator('.unpaid-row .fee-pill')).toHaveText(['Overdue', 'Overdue', 'Due']);
-  await expect(page.locator('.unpaid-row input:checked')).toHaveCount(1);
-  await expect(page.locator('.unpaid-row input').nth(2)).toBeChecked();
+  await expect(page.locator('.unpaid-row input:checked')).toHaveCount(0);
   await expect(page.locator('#collectAmount')).toHaveValue('400');
+  await expect(page.locator('#collectAmountFor')).toHaveText('For January 2026');
   await expect(page.locator('#collectMonth')).toHaveValue('January 2026');
   await expect(page.locator('#collectHistory .history-what')).toHaveText([
     'TR-0007 · Oct 2025 · 05 Oct 2025 · Cash',
@@ -176,7 +176,11 @@ test('collects one month, then three months under one receipt, and reprints from
   await expect(page.locator('#collectReceipt')).toHaveValue('TR-0009');
   await page.locator('.unpaid-row input').nth(0).check();
   await page.locator('.unpaid-row input').nth(1).check();
+  await page.locator('.unpaid-row input').nth(2).check();
   await expect(page.locator('#collectAmount')).toHaveValue('900');
+  await expect(page.locator('#collectAmountFor')).toHaveText(
+    'For November 2025 · December 2025 · January 2026',
+  );
   await page.fill('#collectAmount', '700');
   await page.selectOption('#collectMode', 'Online');
   await page.fill('#collectRemarks', ' UPI <7> ');
@@ -189,13 +193,12 @@ test('collects one month, then three months under one receipt, and reprints from
     'ClassClass 5',
     'Roll No.3',
     'RouteRoute 1',
-    'November 2025₹300',
-    'December 2025₹300',
-    'January 2026₹100',
+    'Paid ForNov 2025 ₹300 · Dec 2025 ₹300 · Jan 2026 ₹100',
     'Payment ModeOnline',
     'RemarksUPI <7>',
   ]);
   await expect(receiptSheet(page).locator('.rc-total')).toHaveText('Amount Received₹700');
+  await expect(receiptSheet(page).locator('.rc-words')).toHaveText('Rupees Seven Hundred Only');
   await page.locator('#receiptModal .btn-close').click();
   await expect(colRow(page, 'Mohan').locator('.fee-pill')).toHaveText('⏰ Partial · ₹100 paid · ₹200 due');
   await expect(colRow(page, 'Mohan').getByRole('button')).toHaveText('💳 Pay Balance');
@@ -218,6 +221,64 @@ test('collects one month, then three months under one receipt, and reprints from
   await expect(receiptSheet(page).locator('.rc-row').nth(6)).toHaveText('MonthDecember 2025');
   await expect(receiptSheet(page).locator('.rc-total')).toHaveText('Amount Received₹300');
   expect(await srv.invoke('getAllTransportPayments')).toHaveLength(5);
+});
+
+test('no month scrolled out of sight starts ticked: ticking April to July asks for those four and names them', async ({
+  page,
+}) => {
+  // Ravi rides from April 2026 at ₹650; on 10 December nine months are unpaid, December last.
+  await srv.invoke('saveStudentTransport', {
+    studentId: ids.ravi,
+    routeId: ids.route,
+    fee: 650,
+    joinMonth: 3,
+    joinYear: 2026,
+  });
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.clock.setFixedTime(new Date('2026-12-10T10:00:00+05:30'));
+  await openPage(page, srv, 'transport.html');
+  await tab(page, 'collection');
+  await colRow(page, 'Ravi').getByRole('button', { name: '💳 Collect' }).click();
+  await expect(page.locator('#unpaidTitle')).toHaveText('Unpaid Months (9 months due)');
+  const ticks = page.locator('.unpaid-row input');
+  await expect(page.locator('.unpaid-row input:checked')).toHaveCount(0);
+  // Nothing ticked: the dialog's own month is what the amount pays.
+  await expect(page.locator('#collectAmount')).toHaveValue('650');
+  await expect(page.locator('#collectAmountFor')).toHaveText('For December 2026');
+  for (let i = 0; i < 4; i++) await ticks.nth(i).check();
+  await expect(page.locator('#collectAmount')).toHaveValue('2600');
+  await expect(page.locator('#collectAmountFor')).toHaveText(
+    'For April 2026 · May 2026 · June 2026 · July 2026',
+  );
+  await expect(page.locator('#collectMonth')).toHaveValue('April 2026 · May 2026 · June 2026 · July 2026');
+  await page.screenshot({ path: '/tmp/sorvint-transport-collect-ticked-1366.png' });
+  // Every tick taken away again: back to the dialog's own month.
+  for (let i = 0; i < 4; i++) await ticks.nth(i).uncheck();
+  await expect(page.locator('#collectAmount')).toHaveValue('650');
+  await expect(page.locator('#collectAmountFor')).toHaveText('For December 2026');
+  for (let i = 0; i < 4; i++) await ticks.nth(i).check();
+  await page.click('#collectBtn');
+  await expect(toast(page, 'Fee collected! 4 month(s)')).toBeVisible();
+  const sheet = receiptSheet(page);
+  await expect(sheet.locator('.rc-row').filter({ hasText: 'Paid For' })).toHaveText(
+    'Paid ForApr 2026 ₹650 · May 2026 ₹650 · Jun 2026 ₹650 · Jul 2026 ₹650',
+  );
+  await expect(sheet.locator('.rc-total')).toHaveText('Amount Received₹2,600');
+  await expect(sheet.locator('.rc-words')).toHaveText('Rupees Two Thousand Six Hundred Only');
+  for (const [w, h] of [
+    [1366, 768],
+    [1024, 650],
+  ]) {
+    await page.setViewportSize({ width: w, height: h });
+    await page.screenshot({ path: `/tmp/sorvint-transport-receipt-${w}.png` });
+  }
+  const booked = (await srv.invoke('getAllTransportPayments')).filter((p) => p.studentId === ids.ravi);
+  expect(booked.map((p) => [p.month, p.year, p.amount])).toEqual([
+    [3, 2026, 650],
+    [4, 2026, 650],
+    [5, 2026, 650],
+    [6, 2026, 650],
+  ]);
 });
 
 test('removes an assignment with its payments', async ({ page }) => {

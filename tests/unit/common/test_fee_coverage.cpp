@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace sorvint;
 
 TEST(FeeCoverage, PaymentsFillTheInstalmentsInOrder) {
@@ -113,5 +116,34 @@ TEST(FeeCoverage, EachReaderCountsOwedFromItsOwnCutOff) {
         EXPECT_EQ(unpaidOwed(fee, c.paid, c.today, OwedFrom::WindowOpens), c.fromWindow) << c.today.text();
         EXPECT_EQ(unpaidOwed(fee, c.paid, c.today, OwedFrom::DueDate), c.fromDueDate) << c.today.text();
         EXPECT_EQ(unpaidOwed(fee, c.paid, c.today, OwedFrom::AfterDueDate), c.afterDueDate) << c.today.text();
+    }
+}
+
+TEST(FeeCoverage, OnePaymentNamesEveryInstalmentItFills) {
+    const Json fee = {{"inst1", 4500}, {"inst2", 4500}, {"inst3", 4500}, {"inst4", 4500}};
+    struct Case {
+        double before, amount;
+        std::vector<std::tuple<int, double, bool>> shares; // instalment, part, whole
+        double beyond;
+    };
+    const Case cases[] = {
+        {0, 9000, {{1, 4500, true}, {2, 4500, true}}, 0},
+        {0, 3000, {{1, 3000, false}}, 0},
+        {3000, 3000, {{1, 1500, false}, {2, 1500, false}}, 0},
+        {4500, 4500, {{2, 4500, true}}, 0},
+        {4000, 14000, {{1, 500, false}, {2, 4500, true}, {3, 4500, true}, {4, 4500, true}}, 0},
+        {17000, 3000, {{4, 1000, false}}, 2000}, // the structure was lowered after earlier payments
+        {20000, 500, {}, 500},
+    };
+    for (const auto& c : cases) {
+        const PaymentCover cover = coverPayment(fee, c.before, c.amount);
+        ASSERT_EQ(cover.shares.size(), c.shares.size()) << c.before << " + " << c.amount;
+        for (size_t i = 0; i < c.shares.size(); ++i) {
+            EXPECT_EQ(cover.shares[i].instalment, std::get<0>(c.shares[i])) << c.before << " + " << c.amount;
+            EXPECT_EQ(cover.shares[i].part, std::get<1>(c.shares[i])) << c.before << " + " << c.amount;
+            EXPECT_EQ(cover.shares[i].whole(), std::get<2>(c.shares[i])) << c.before << " + " << c.amount;
+            EXPECT_EQ(cover.shares[i].amount, 4500);
+        }
+        EXPECT_EQ(cover.beyond, c.beyond) << c.before << " + " << c.amount;
     }
 }

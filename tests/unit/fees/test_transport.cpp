@@ -181,7 +181,9 @@ TEST_F(TransportTest, PartlyPaidMonthsShowWhatIsPaidAndDue) {
     ASSERT_EQ(s["unpaid"].size(), 3u); // June, July (partly paid) and August, oldest first
     EXPECT_EQ(s["unpaid"][0]["text"], "June 2025");
     EXPECT_EQ(s["unpaid"][0]["status"], "overdue");
-    EXPECT_EQ(s["unpaid"][1]["ticked"], true);
+    EXPECT_EQ(s["unpaid"][1]["text"], "July 2025");
+    for (const auto& u : s["unpaid"]) // the dialog's own month is not chosen for the clerk either
+        EXPECT_FALSE(u.value("ticked", false)) << u["text"];
     EXPECT_EQ(s["unpaid"][2]["status"], "due");
 }
 

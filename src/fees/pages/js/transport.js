@@ -600,10 +600,12 @@
           s.unpaid.forEach(function (u) {
             const row = el('label', 'unpaid-row');
             const tick = el('input');
+            // Nothing starts ticked: a ticked month the list has scrolled away would be paid
+            // unseen. With none ticked the dialog's own month is collected, as the amount says.
             tick.type = 'checkbox';
-            tick.checked = u.ticked;
             tick.dataset.month = u.month;
             tick.dataset.year = u.year;
+            tick.dataset.text = u.text;
             tick.addEventListener('change', function () {
               recalcCollectAmt(s.fee);
             });
@@ -624,7 +626,7 @@
         const amount = $('collectAmount');
         amount.max = String(s.remaining);
         amount.value = String(s.amount);
-        $('collectMonth').value = s.monthText;
+        showAmountMonths();
         $('collectMode').value = 'Cash';
         $('collectRemarks').value = '';
         const history = $('collectHistory');
@@ -648,13 +650,33 @@
     $('unpaidList')
       .querySelectorAll('input[type="checkbox"]')
       .forEach(function (t) {
-        if (t.checked) out.push({ month: Number(t.dataset.month), year: Number(t.dataset.year) });
+        if (t.checked)
+          out.push({ month: Number(t.dataset.month), year: Number(t.dataset.year), text: t.dataset.text });
       });
     return out;
   }
 
+  // The months the amount pays, beside it and in the Month field: the ticked ones, or the
+  // dialog's own month when none is ticked.
+  function showAmountMonths() {
+    const ticked = tickedMonths();
+    const text = ticked.length
+      ? ticked
+          .map(function (t) {
+            return t.text;
+          })
+          .join(' · ')
+      : collectState.monthText;
+    $('collectAmountFor').textContent = 'For ' + text;
+    $('collectMonth').value = text;
+    $('collectMonth').title = text;
+  }
+
   function recalcCollectAmt(feePerMonth) {
-    $('collectAmount').value = String(tickedMonths().length * feePerMonth);
+    if (!collectState) return;
+    const ticked = tickedMonths().length;
+    $('collectAmount').value = String(ticked ? ticked * feePerMonth : collectState.remaining);
+    showAmountMonths();
   }
 
   function collectFee() {
