@@ -64,9 +64,9 @@
     return { box: box, body: body };
   }
 
-  function table(headings) {
+  function table(headings, className) {
     const wrap = el('div', 'table-wrap');
-    const t = el('table', 'report-table');
+    const t = el('table', 'report-table' + (className ? ' ' + className : ''));
     const head = el('tr');
     headings.forEach(function (h) {
       const th = el('th', typeof h === 'string' ? '' : h[1], typeof h === 'string' ? h : h[0]);
@@ -119,7 +119,7 @@
   document.head.appendChild(paper);
 
   function show(node, paperSize) {
-    paper.textContent = paperSize ? '@page { size: ' + paperSize + '; }' : '';
+    paper.textContent = paperSize ? '@page { size: ' + paperSize + '; margin: 10mm; }' : '';
     pendingRows = null;
     const area = $('reportArea');
     area.textContent = '';
@@ -186,18 +186,10 @@
       draw: function (data) {
         reportData = data.studentIds.length ? data.studentIds : undefined;
         const r = reportHeader('📋 Student Register');
-        const t = table([
-          '#',
-          'Roll No',
-          'Name',
-          'Class',
-          'Gender',
-          'DOB',
-          'Father',
-          'Phone',
-          'Address',
-          'SR No.',
-        ]);
+        const t = table(
+          ['#', 'Roll No', 'Name', 'Class', 'Gender', 'DOB', 'Father', 'Phone', 'Address', 'SR No.'],
+          'report-register',
+        );
         r.body.appendChild(t.wrap);
         r.body.appendChild(el('div', 'report-total', 'Total: ' + data.total + ' students'));
         show(r.box, 'A4 landscape');
