@@ -45,7 +45,7 @@ TEST(RegisterReport, ClassNameThenNaturalRollOrderAndTheFilter) {
     EXPECT_EQ(names(Json(s.c2)),
               (std::vector<std::string>{"Dev/Class 2/—", "Bina/Class 2/2", "Asha/Class 2/10"}));
     EXPECT_EQ(studentRegisterReport(s.store, Json(12345), 330),
-              (Json{{"rows", Json::array()}, {"total", 0}}));
+              (Json{{"rows", Json::array()}, {"total", 0}, {"studentIds", Json::array()}}));
 }
 
 TEST(RegisterReport, ARowAsTheTableShowsIt) {
