@@ -105,8 +105,12 @@ void casteCategory(benchmark::State& s) {
 void marksSummary(benchmark::State& s) {
     run(s, R"({"command":"getMarksSummary","args":[7]})");
 }
+// The CSV of a run of the whole register: the page sends back the run's student ids.
 void registerCsv(benchmark::State& s) {
-    run(s, R"({"command":"exportReportCsv","args":[null,"student-list",330]})");
+    const Json run = door->invoke("getStudentRegisterReport", {nullptr, 330});
+    const std::string request =
+        Json{{"command", "exportReportCsv"}, {"args", {run["studentIds"], "student-list", 330}}}.dump();
+    timeWireRequest(s, *door, request.c_str());
 }
 
 } // namespace

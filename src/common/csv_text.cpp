@@ -113,8 +113,25 @@ std::vector<CsvRow> readCsv(std::string_view text) {
     return rows;
 }
 
+bool readsAsFormula(std::string_view cell) {
+    if (cell.empty())
+        return false;
+    const char first = cell.front();
+    if (first == '=' || first == '@' || first == '\t' || first == '\r')
+        return true;
+    if (first != '+' && first != '-')
+        return false;
+    const std::string_view rest = cell.substr(1);
+    if (rest.empty())
+        return false;
+    if (!(rest.front() == ' ' || (rest.front() >= '0' && rest.front() <= '9')))
+        return true;
+    // "-1+cmd|..." begins like an amount and is still a formula: only a number stays as it is.
+    return rest.find_first_not_of("0123456789 .,-()") != std::string_view::npos;
+}
+
 std::string csvCell(std::string_view cell) {
-    std::string out = "\"";
+    std::string out = readsAsFormula(cell) ? "\"'" : "\"";
     for (char c : cell) {
         if (c == '"')
             out += '"';

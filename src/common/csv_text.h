@@ -23,7 +23,13 @@ struct CsvRow {
 // quoted cell.
 std::vector<CsvRow> readCsv(std::string_view text);
 
-// A cell between double quotes, inner quotes doubled.
+// Whether a spreadsheet opening the file would take the cell for a formula and run it: text that
+// begins with "=", "@", a tab or a carriage return, or with "+" or "-" unless what follows is a
+// phone number or an amount (a digit or a space first, then only digits, spaces and . , - ( )).
+bool readsAsFormula(std::string_view cell);
+
+// A cell between double quotes, inner quotes doubled; a cell that readsAsFormula gets a leading
+// apostrophe, so a spreadsheet shows it as the text it is.
 std::string csvCell(std::string_view cell);
 
 // Appends one line of quoted cells, after a line feed unless `csv` is empty.

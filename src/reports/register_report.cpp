@@ -6,11 +6,13 @@
 #include "../common/form_text.h"
 #include "../common/format.h"
 #include "../common/iso_moment.h"
+#include "../common/record_id.h"
 #include "../common/roll_order.h"
 #include "../store/class_names.h"
 #include "report_basics.h"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvint {
@@ -33,6 +35,12 @@ std::vector<const Json*> registerStudents(const Json& all, const Json& classFilt
     return out;
 }
 
+const Json& idOf(const Json& s) {
+    static const Json none;
+    const auto it = s.is_object() ? s.find("id") : s.end();
+    return it == s.end() ? none : *it;
+}
+
 std::string dateOf(const Json& s, const char* field, int utcOffsetMinutes) {
     auto it = s.find(field);
     return formatDate(it == s.end() ? Json() : *it, utcOffsetMinutes);
@@ -44,8 +52,10 @@ Json studentRegisterReport(RecordStore& store, const Json& classFilter, int utcO
     const auto all = store.listedStudents();
     const ClassNames classes(store);
     Json rows = Json::array();
+    Json ids = Json::array();
     for (const Json* sp : registerStudents(*all, classFilter, classes)) {
         const Json& s = *sp;
+        ids.push_back(idOf(s));
         rows.push_back({{"rollNo", orDash(rollNoOf(s))},
                         {"name", fieldTextOf(s, "name")},
                         {"className", classes.of(classIdOf(s))},
@@ -57,17 +67,25 @@ Json studentRegisterReport(RecordStore& store, const Json& classFilter, int utcO
                         {"srNo", orDash(fieldTextOf(s, "srNo"))}});
     }
     const auto total = rows.size();
-    return {{"rows", std::move(rows)}, {"total", total}};
+    return {{"rows", std::move(rows)}, {"total", total}, {"studentIds", std::move(ids)}};
 }
 
-std::string studentRegisterReportCsv(RecordStore& store, const Json& classFilter, int utcOffsetMinutes) {
+std::string studentRegisterReportCsv(RecordStore& store, const std::vector<std::int64_t>& studentIds,
+                                     int utcOffsetMinutes) {
     const auto all = store.listedStudents();
+    std::unordered_map<std::int64_t, const Json*> byId;
+    for (const auto& s : *all)
+        if (auto id = recordIdOf(idOf(s)))
+            byId.emplace(*id, &s);
     const ClassNames classes(store);
     std::string csv;
     appendCsvLine(csv, {"Roll No", "Name", "Class", "Gender", "DOB", "Father", "Mother", "Phone", "Address",
                         "SR No.", "Caste", "Blood Group", "Admission Date"});
-    for (const Json* sp : registerStudents(*all, classFilter, classes)) {
-        const Json& s = *sp;
+    for (const std::int64_t id : studentIds) {
+        const auto found = byId.find(id);
+        if (found == byId.end())
+            continue; // deleted since the report ran
+        const Json& s = *found->second;
         const std::string* className = classes.find(classIdOf(s));
         appendCsvLine(csv,
                       {rollNoOf(s), fieldTextOf(s, "name"), className ? *className : std::string(),

@@ -1,4 +1,5 @@
 #include "../api/dispatcher.h"
+#include "../common/record_id.h"
 #include "count_reports.h"
 #include "fee_reports.h"
 #include "marks_summary.h"
@@ -29,14 +30,21 @@ void registerReportsCommands(Dispatcher& d) {
           [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
     d.add("getMarksSummary",
           [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
-    // exportReportCsv(classId, reportKey, utcOffsetMinutes): the Student Register rows of that class
-    // filter as {text, fileName}, the file named after the report on screen.
+    // exportReportCsv(studentIds, reportKey, utcOffsetMinutes): the rows of the last Student
+    // Register run (the studentIds it answered) as {text, fileName}, the file named after the report
+    // on screen.
     d.add("exportReportCsv", [](Engine& e, const Args& a) {
-        const Json classFilter = classFilterArg(a, 0);
+        std::vector<std::int64_t> ids;
+        for (const auto& id : a.array(0, "studentIds")) {
+            auto key = id.is_number() ? recordIdOf(id) : std::nullopt;
+            if (!key)
+                a.refuse("studentIds must be record ids");
+            ids.push_back(*key);
+        }
         const std::string key = a.text(1, "reportKey");
         if (!isReportKey(key))
             a.refuse("reportKey must be the key of a report");
-        return Json{{"text", studentRegisterReportCsv(e.store(), classFilter, a.utcOffsetMinutes(2))},
+        return Json{{"text", studentRegisterReportCsv(e.store(), ids, a.utcOffsetMinutes(2))},
                     {"fileName", reportCsvName(key, e.now())}};
     });
 }

@@ -95,6 +95,21 @@ std::string attachmentHeader(const std::string& fileName) {
     return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
 }
 
+// Whether a request the browser makes for a page (an image, a frame) comes from one of this
+// server's own pages. The token's cookie does not tell: a page served from another port of this
+// machine is the same site and gets it sent along. The browser says where a request comes from in
+// Sec-Fetch-Site ("none": the user's own typing or a bookmark); a browser that does not say so is
+// judged by Origin or Referer, and a request that names neither is not taken.
+bool fromOwnPage(const httplib::Request& req, const std::string& own) {
+    if (req.has_header("Sec-Fetch-Site")) {
+        const std::string site = req.get_header_value("Sec-Fetch-Site");
+        return site == "same-origin" || site == "none";
+    }
+    const std::string from =
+        req.has_header("Origin") ? req.get_header_value("Origin") : req.get_header_value("Referer");
+    return from == own || from.starts_with(own + "/");
+}
+
 bool isOpeningPath(const std::string& path) {
     return path == "/" || path == "/index.html";
 }
@@ -183,7 +198,8 @@ struct LoopbackServer::Impl {
     // Every request is checked from its headers alone, before any body is read: it must name this
     // server as its Host and carry the token, in the X-Sorvint-Token header, the cookie, or (on the
     // opening address only) the query; a command must come from this server's own pages (Origin,
-    // or without one Referer) as JSON. Answers whether the request may go on.
+    // or without one Referer) as JSON, and so must a photo (see fromOwnPage). Answers whether the
+    // request may go on.
     bool allowed(const httplib::Request& req, httplib::Response& res) {
         const std::string own = "http://127.0.0.1:" + std::to_string(port);
         if (req.get_header_value("Host") != own.substr(7)) {
@@ -199,6 +215,13 @@ struct LoopbackServer::Impl {
             given = req.get_param_value("token");
         if (!sameText(given, token)) {
             refuse(res, 403, "Forbidden");
+            return false;
+        }
+        // A photo tells whether a student has one and how large it is: only the program's own pages
+        // (or a script holding the token itself) see it.
+        const bool tokenInHeader = sameText(req.get_header_value("X-Sorvint-Token"), token);
+        if (req.path.starts_with("/photo/") && !tokenInHeader && !fromOwnPage(req, own)) {
+            refuse(res, 403, "Forbidden: photos are shown only on the program's own pages");
             return false;
         }
         const bool upload = req.path.starts_with(kUploadPath);
@@ -343,6 +366,8 @@ struct LoopbackServer::Impl {
                 res.status = 404;
                 return;
             }
+            // Browsers also keep a page of another origin from drawing it.
+            res.set_header("Cross-Origin-Resource-Policy", "same-origin");
             res.set_content(image->bytes, image->mimeType.c_str());
         });
         http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {

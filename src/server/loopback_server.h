@@ -10,7 +10,8 @@ namespace sorvint {
 // The browser mode: pages, photo addresses and the door over HTTP on 127.0.0.1 only. Every request
 // must carry the token (cookie or X-Sorvint-Token header; in the query only on the opening address,
 // whose answer sets the cookie) and name this server as its Host; commands must come as JSON from
-// this server's own pages. All of it is checked before a body is read.
+// this server's own pages, and photos are shown only to them. All of it is checked before a body
+// is read.
 class LoopbackServer {
   public:
     LoopbackServer(Dispatcher& dispatcher, std::string token);

@@ -186,3 +186,76 @@ test('FA letters on paper, and screenshots of the page', async ({ page }) => {
     await page.screenshot({ path: path.join(SHOTS, `letters-full-${w}x${h}.png`), fullPage: true });
   }
 });
+
+// The page's own table style (capital headings, no line under the last row) must not reach the
+// letter: its timetable keeps its lines and headings as written, in the preview and on paper.
+test('the letter timetable keeps its bottom line and its headings as written', async ({ page }) => {
+  // Each schedule table: its headings with their text-transform, the bottom line of each cell of
+  // its last row; and the SA particulars: each cell's bottom line.
+  const looks = (scope) =>
+    page.locator(scope).evaluate((area) => {
+      const line = (c) => getComputedStyle(c).borderBottomStyle + ' ' + getComputedStyle(c).borderBottomWidth;
+      const schedule = area.querySelector('.pl-schedule');
+      const rows = schedule.tBodies[0].rows;
+      const facts = area.querySelector('.pl-facts');
+      return {
+        headings: Array.from(schedule.tHead.rows[0].cells, (c) => [
+          c.innerText,
+          getComputedStyle(c).textTransform,
+        ]),
+        lastRow: Array.from(rows[rows.length - 1].cells, line),
+        facts: facts ? Array.from(facts.rows, (r) => Array.from(r.cells, line)) : null,
+      };
+    });
+  await openLetters(page);
+  await choose(page, classes.three, 'sa', 'SA2');
+  await fillRow(page, 0, { date: '2026-03-02', time: '9:00 AM', subj: 'English' });
+  await fillRow(page, 1, { date: '2026-03-03', time: '9:00 AM', subj: 'Hindi' });
+  await page.click('#previewBtn');
+  await expect(page.locator('#letterPreview .pl-letter')).toBeVisible();
+  await page
+    .locator('#letterPreview .pl-letter')
+    .screenshot({ path: path.join(SHOTS, 'letter-sa-table.png') });
+  const sa = {
+    headings: [
+      ['Date', 'none'],
+      ['Time', 'none'],
+      ['Subject', 'none'],
+    ],
+    lastRow: ['solid 1px', 'solid 1px', 'solid 1px'],
+    // Labels stand free; the values sit on their line, the father's name too.
+    facts: [
+      ['none 0px', 'solid 1px', 'none 0px', 'solid 1px'],
+      ['none 0px', 'solid 1px', 'none 0px', 'solid 1px'],
+      ['none 0px', 'solid 1px'],
+    ],
+  };
+  expect(await looks('#letterPreview')).toEqual(sa);
+  await page.click('#printBtn');
+  await expect.poll(() => page.evaluate(() => window.printed)).toEqual([3]);
+  await page.emulateMedia({ media: 'print' });
+  expect(await looks('#printArea')).toEqual(sa);
+
+  await page.emulateMedia({ media: 'screen' });
+  await choose(page, undefined, 'fa', 'FA3');
+  await fillRow(page, 0, { subj: 'Hindi, English', date: '2026-02-10', time: '10:00 AM' });
+  await page.click('#previewBtn');
+  await expect(page.locator('#letterPreview .pl-fa')).toBeVisible();
+  await page
+    .locator('#letterPreview .pl-letter')
+    .screenshot({ path: path.join(SHOTS, 'letter-fa-table.png') });
+  const fa = {
+    headings: [
+      ['Subject(s)', 'none'],
+      ['Date', 'none'],
+      ['Time', 'none'],
+    ],
+    lastRow: ['solid 1px', 'solid 1px', 'solid 1px'],
+    facts: null,
+  };
+  expect(await looks('#letterPreview')).toEqual(fa);
+  await page.click('#printBtn');
+  await expect.poll(() => page.evaluate(() => window.printed)).toEqual([3, 3]);
+  await page.emulateMedia({ media: 'print' });
+  expect(await looks('#printArea')).toEqual(fa);
+});

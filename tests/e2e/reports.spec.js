@@ -271,6 +271,27 @@ test('the CSV holds the last register run, named after the report on screen', as
   );
 });
 
+test('the register CSV holds no student added after the report ran', async ({ page }) => {
+  await openReports(page);
+  await run(page, 'Student Register');
+  await expect(page.locator('.report-total')).toHaveText('Total: 4 students');
+  const late = await srv.invoke('saveStudent', { name: 'Late Comer', rollNo: '1', classId: ids.c2 });
+  try {
+    const download = page.waitForEvent('download');
+    await page.click('#csvBtn');
+    const text = fs.readFileSync(await (await download).path(), 'utf8');
+    expect(text).not.toContain('Late Comer');
+    // The second cell of each line that starts a row (Ravi's address goes on over two lines).
+    const names = text
+      .split('\n')
+      .filter((line) => line.startsWith('"'))
+      .map((line) => line.split('","')[1]);
+    expect(names).toEqual(['Name', 'Amit', 'Neha <i>Rani</i>', 'Sita', 'Ravi']);
+  } finally {
+    await srv.invoke('deleteStudent', late);
+  }
+});
+
 test('a report that cannot be computed says so', async ({ page }) => {
   await openReports(page);
   await page.route('**/api/invoke', (route) => {
@@ -310,4 +331,77 @@ test('the printed page holds the report alone, its band in colour', async ({ pag
   expect(text).not.toContain('Generate important school reports here');
   expect(text).not.toContain('Dashboard');
   expect(text.match(/Generated: 5\/4\/2025/g)).toHaveLength(1);
+});
+
+// A register longer than a page: 40 students with full addresses, and all of them owing fees.
+test('the printed register keeps every column on A4 across, with its band above the first rows', async ({
+  browser,
+}) => {
+  const { startServer } = require('./server');
+  const own = await startServer();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'reports-register-'));
+  try {
+    const cls = await own.invoke('saveClass', { name: 'Class 7' });
+    await own.invoke('saveFeeStructure', { classId: cls, annualFee: 9000 });
+    const address = (i) => `House ${i}, Gali 3, Station Road, Kota, Rajasthan 324002`;
+    for (let i = 1; i <= 40; i++)
+      await own.invoke('saveStudent', {
+        name: 'Kumari Priyanka Sharma ' + i,
+        rollNo: String(i),
+        classId: cls,
+        gender: 'Female',
+        dob: '2014-03-09',
+        fatherName: 'Rameshwar Prasad Sharma',
+        phone: '98290' + String(10000 + i),
+        address: address(i),
+        srNo: 'SR-' + (1000 + i),
+      });
+    const page = await browser.newPage();
+    await openPage(page, own, 'reports.html');
+    await run(page, 'Student Register');
+    await expect(page.locator('.report-total')).toHaveText('Total: 40 students');
+    await page.emulateMedia({ media: 'print' });
+    const print = async (name) => {
+      const pdf = path.join(dir, name + '.pdf');
+      await page.pdf({ path: pdf, format: 'A4', preferCSSPageSize: true, printBackground: true });
+      execFileSync('pdftoppm', ['-r', '60', '-png', pdf, '/tmp/sorvint-reports-' + name]);
+      const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+      const size = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(execFileSync('pdfinfo', [pdf]).toString());
+      const text = (first, last = first) =>
+        execFileSync('pdftotext', ['-f', String(first), '-l', String(last), pdf, '-'])
+          .toString()
+          .replace(/\s+/g, ' ');
+      return { pages, width: Number(size[1]), height: Number(size[2]), text };
+    };
+
+    const register = await print('register');
+    expect(register.width).toBeGreaterThan(register.height); // A4 across
+    expect(register.pages).toBeGreaterThan(1);
+    const first = register.text(1);
+    expect(first).toContain('Student Register');
+    expect(first).toMatch(/SR No\./i);
+    expect(first).toContain('Kumari Priyanka Sharma 1 ');
+    expect(first).toContain('SR-1001');
+    expect(first).toContain(address(1));
+    const all = register.text(1, register.pages);
+    for (let i = 1; i <= 40; i++) {
+      expect(all).toContain('SR-' + (1000 + i));
+      expect(all).toContain(address(i));
+      expect(all).toContain('98290' + String(10000 + i));
+    }
+
+    await page.emulateMedia({ media: 'screen' });
+    await page.click('#closeBtn');
+    await run(page, 'Fee Due Report');
+    await page.emulateMedia({ media: 'print' });
+    const due = await print('fee-due');
+    expect(due.width).toBeLessThan(due.height); // the register's paper went with it
+    expect(due.pages).toBeGreaterThan(1);
+    expect(due.text(1)).toContain('Fee Due Report');
+    expect(due.text(1)).toContain('Kumari Priyanka Sharma');
+    await page.close();
+  } finally {
+    await own.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

@@ -214,6 +214,47 @@ test.describe('the register', () => {
   });
 });
 
+test.describe('photos and other local pages', () => {
+  // A page served from another port of this machine is the same site: the browser sends it the
+  // program's cookie. It still cannot show (or size) a student's photo; the program's own page can.
+  test('student photos do not load into a page of another local port', async ({ page }) => {
+    const http = require('http');
+    const photo = `${srv.base}/photo/${ids.ramesh}`;
+    const other = http.createServer((req, res) => {
+      res.setHeader('Content-Type', 'text/html');
+      res.end(`<!doctype html><img id="p" src="${photo}">`);
+    });
+    await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+    try {
+      await srv.open(page, 'students.html');
+      const statuses = [];
+      page.on('response', (r) => {
+        if (r.url().startsWith(photo)) statuses.push(r.status());
+      });
+      const width = (img) =>
+        img.evaluate(
+          (i) =>
+            new Promise((resolve) => {
+              if (i.complete) resolve(i.naturalWidth);
+              i.onload = i.onerror = () => resolve(i.naturalWidth);
+            }),
+        );
+      await page.goto(`http://127.0.0.1:${other.address().port}/`);
+      expect(await width(page.locator('#p'))).toBe(0);
+      expect(statuses).toEqual([403]);
+
+      // The program's own pages still show it: the list's thumbnail and the address opened alone.
+      await openRegister(page);
+      const thumb = page.locator('#studentsBody tr', { hasText: 'Ramesh' }).locator('.thumb img');
+      await expect.poll(() => width(thumb)).toBeGreaterThan(0);
+      const own = await page.goto(photo);
+      expect(own.status()).toBe(200);
+    } finally {
+      await new Promise((resolve) => other.close(resolve));
+    }
+  });
+});
+
 test.describe('a large register', () => {
   test('draws every row in slices, and a newer filter drops the slices of an older one', async ({
     browser,

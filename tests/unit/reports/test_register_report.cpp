@@ -45,7 +45,7 @@ TEST(RegisterReport, ClassNameThenNaturalRollOrderAndTheFilter) {
     EXPECT_EQ(names(Json(s.c2)),
               (std::vector<std::string>{"Dev/Class 2/—", "Bina/Class 2/2", "Asha/Class 2/10"}));
     EXPECT_EQ(studentRegisterReport(s.store, Json(12345), 330),
-              (Json{{"rows", Json::array()}, {"total", 0}}));
+              (Json{{"rows", Json::array()}, {"total", 0}, {"studentIds", Json::array()}}));
 }
 
 TEST(RegisterReport, ARowAsTheTableShowsIt) {
@@ -103,9 +103,32 @@ TEST(RegisterReport, CsvByteForByte) {
         "\"2\",\"Gone class\",\"\",\"\",\"—\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"—\"\n"
         "\"10\",\"Ram \"\"Raju\"\" Kumar\",\"Class 2\",\"Male\",\"01 Jun 2015\",\"Suresh\",\"Sunita\","
         "\"9876543210\",\"12, Station Road,\nKota\",\"SR/7\",\"OBC\",\"B+\",\"06 Apr 2025\"";
+    auto csvOfRun = [&](const Json& classFilter) {
+        return studentRegisterReportCsv(
+            s.store,
+            studentRegisterReport(s.store, classFilter, 330)["studentIds"].get<std::vector<std::int64_t>>(),
+            330);
+    };
     // An admission moment late in the UTC evening is the next day in India.
-    EXPECT_EQ(studentRegisterReportCsv(s.store, Json(), 330), expected);
-    EXPECT_EQ(studentRegisterReportCsv(s.store, Json(s.c10), 330), expected.substr(0, expected.find('\n')));
+    EXPECT_EQ(csvOfRun(Json()), expected);
+    EXPECT_EQ(csvOfRun(Json(s.c10)), expected.substr(0, expected.find('\n')));
+}
+
+// The CSV is the register as it was run: a student added afterwards is not in it, one deleted
+// afterwards is left out, and the rows keep the order of the run.
+TEST(RegisterReport, TheCsvHoldsNoStudentAddedAfterTheReportRan) {
+    RegisterSchool s;
+    const auto ravi = s.store.add("students", {{"name", "Ravi"}, {"rollNo", "2"}, {"classId", s.c2}});
+    const auto gone = s.store.add("students", {{"name", "Gone"}, {"rollNo", "3"}, {"classId", s.c2}});
+    s.store.add("students", {{"name", "Asha"}, {"rollNo", "1"}, {"classId", s.c10}});
+    const Json run = studentRegisterReport(s.store, Json(s.c2), 330);
+    EXPECT_EQ(run["studentIds"], (Json{ravi, gone}));
+    s.store.add("students", {{"name", "Late"}, {"rollNo", "1"}, {"classId", s.c2}});
+    s.store.remove("students", gone);
+    const std::string csv =
+        studentRegisterReportCsv(s.store, run["studentIds"].get<std::vector<std::int64_t>>(), 330);
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1),
+              "\"2\",\"Ravi\",\"Class 2\",\"\",\"—\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"—\"");
 }
 
 TEST(RegisterReport, FileNameIsTheReportOnScreenAndTheUtcDay) {

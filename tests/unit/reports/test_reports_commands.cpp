@@ -16,19 +16,23 @@ class ReportsDoor : public DoorTest {
 TEST_F(ReportsDoor, TheCsvIsNamedAfterTheReportOnScreen) {
     const auto c = result("saveClass", {{{"name", "Class 1"}}});
     result("saveStudent", {{{"name", "Ravi"}, {"rollNo", "1"}, {"classId", c}}});
-    const Json file = result("exportReportCsv", {c, "fee-due", 330});
+    const Json run = result("getStudentRegisterReport", {c, 330});
+    const Json file = result("exportReportCsv", {run["studentIds"], "fee-due", 330});
     EXPECT_EQ(file["fileName"], "report_fee-due_2026-12-15.csv");
     EXPECT_EQ(file["text"].get<std::string>().substr(file["text"].get<std::string>().rfind('\n') + 1, 20),
               "\"1\",\"Ravi\",\"Class 1\"");
-    EXPECT_EQ(result("exportReportCsv", {nullptr, "student-list"})["fileName"],
+    EXPECT_EQ(result("exportReportCsv", {Json::array(), "student-list"})["fileName"],
               "report_student-list_2026-12-15.csv");
 }
 
 TEST_F(ReportsDoor, RefusedArguments) {
     const std::vector<std::pair<std::string, Json>> cases = {
-        {"exportReportCsv", {nullptr, "../../secret"}},
-        {"exportReportCsv", {nullptr, 3}},
+        {"exportReportCsv", {Json::array(), "../../secret"}},
+        {"exportReportCsv", {Json::array(), 3}},
         {"exportReportCsv", {"1", "fee-due"}},
+        {"exportReportCsv", {nullptr, "fee-due"}},
+        {"exportReportCsv", {Json::array({"1"}), "fee-due"}},
+        {"exportReportCsv", {Json::array({1.5}), "fee-due"}},
         {"getMarksSummary", Json::array()},
         {"getMarksSummary", {"1"}},
         {"getFeeDueReport", {"all"}},

@@ -177,6 +177,47 @@ TEST_F(LoopbackServerTest, APagesOwnFilesAreKeptUnderTheirVersion) {
     }
 }
 
+// A page served from another port of this machine is the same site: the browser sends it the
+// token's cookie. A photo still answers only the program's own pages (the browser's Sec-Fetch-Site,
+// or Origin / Referer where it does not send that) and scripts holding the token themselves.
+TEST_F(LoopbackServerTest, StudentPhotosLoadOnlyIntoTheProgramsOwnPages) {
+    // "AAEC" is the three bytes 0, 1, 2.
+    const auto id =
+        engine.store().add("students", {{"name", "Asha"}, {"photo", "data:image/png;base64,AAEC"}});
+    const std::string own = "http://127.0.0.1:" + std::to_string(port);
+    const std::string other = "http://127.0.0.1:" + std::to_string(port == 65535 ? 1 : port + 1);
+    const std::string cookie = "Cookie: sorvint_token=secret\r\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {cookie + "Sec-Fetch-Site: same-origin\r\nReferer: " + own + "/students.html\r\n", "HTTP/1.1 200"},
+        {cookie + "Sec-Fetch-Site: same-origin\r\n", "HTTP/1.1 200"},
+        {cookie + "Sec-Fetch-Site: none\r\n", "HTTP/1.1 200"}, // typed into the address bar
+        {cookie + "Referer: " + own + "/students.html\r\n", "HTTP/1.1 200"},
+        {"X-Sorvint-Token: secret\r\n", "HTTP/1.1 200"},
+        {cookie + "Sec-Fetch-Site: same-site\r\nReferer: " + other + "/\r\n", "HTTP/1.1 403"},
+        {cookie + "Sec-Fetch-Site: same-site\r\n", "HTTP/1.1 403"},
+        {cookie + "Sec-Fetch-Site: cross-site\r\n", "HTTP/1.1 403"},
+        {cookie + "Sec-Fetch-Site: same-site\r\nReferer: " + own + "/students.html\r\n", "HTTP/1.1 403"},
+        {cookie + "Referer: " + other + "/page.html\r\n", "HTTP/1.1 403"},
+        {cookie + "Origin: " + other + "\r\n", "HTTP/1.1 403"},
+        {cookie + "Referer: " + own + "0/page.html\r\n", "HTTP/1.1 403"},
+        {cookie, "HTTP/1.1 403"},
+        {"Sec-Fetch-Site: same-origin\r\n", "HTTP/1.1 403"},
+        {"X-Sorvint-Token: wrong\r\n" + cookie + "Sec-Fetch-Site: same-site\r\n", "HTTP/1.1 403"},
+    };
+    for (const auto& [headers, status] : cases) {
+        Connection c(port);
+        c.send("GET /photo/" + std::to_string(id) + "?v=abc HTTP/1.1\r\n" + host() + headers + "\r\n");
+        const auto [head, body] = c.answer();
+        EXPECT_TRUE(head.starts_with(status)) << headers << head;
+        if (status.ends_with("200")) {
+            EXPECT_EQ(body, std::string("\x00\x01\x02", 3)) << headers;
+            EXPECT_NE(head.find("Cross-Origin-Resource-Policy: same-origin"), std::string::npos) << head;
+        } else {
+            EXPECT_EQ(body.find('\x01'), std::string::npos) << headers;
+        }
+    }
+}
+
 // The chosen file streams into the engine's work file whole or not at all: an upload cut off
 // midway is dropped and says so, and the file loaded before it stays loaded.
 TEST_F(LoopbackServerTest, ABackupFileUploadArrivesWholeOrNotAtAll) {

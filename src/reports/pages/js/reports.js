@@ -26,8 +26,8 @@
 
   let schoolInfo = null;
   let activeReport = '';
-  // The class filter of the last Student Register run that found students; null for every class,
-  // undefined while it has not found any. The CSV holds that register's students.
+  // The students of the last Student Register run that found any, in its order; undefined while
+  // it has not found any. The CSV holds these students, not whoever was added since.
   let reportData;
   let runSeq = 0;
   let pendingRows = null; // {rows, body, next}: register rows still to be drawn
@@ -64,9 +64,9 @@
     return { box: box, body: body };
   }
 
-  function table(headings) {
+  function table(headings, className) {
     const wrap = el('div', 'table-wrap');
-    const t = el('table', 'report-table');
+    const t = el('table', 'report-table' + (className ? ' ' + className : ''));
     const head = el('tr');
     headings.forEach(function (h) {
       const th = el('th', typeof h === 'string' ? '' : h[1], typeof h === 'string' ? h : h[0]);
@@ -112,7 +112,14 @@
 
   const emptyState = window.emptyState;
 
-  function show(node) {
+  // The paper a printed report asks for: the register's ten columns need A4 across; the other
+  // reports leave it to the print dialog.
+  const paper = document.createElement('style');
+  paper.id = 'reportPaper';
+  document.head.appendChild(paper);
+
+  function show(node, paperSize) {
+    paper.textContent = paperSize ? '@page { size: ' + paperSize + '; margin: 10mm; }' : '';
     pendingRows = null;
     const area = $('reportArea');
     area.textContent = '';
@@ -176,24 +183,16 @@
       run: function (filter) {
         return getStudentRegisterReport(filter, utcOffsetMinutes());
       },
-      draw: function (data, filter) {
-        reportData = data.rows.length ? filter : undefined;
+      draw: function (data) {
+        reportData = data.studentIds.length ? data.studentIds : undefined;
         const r = reportHeader('📋 Student Register');
-        const t = table([
-          '#',
-          'Roll No',
-          'Name',
-          'Class',
-          'Gender',
-          'DOB',
-          'Father',
-          'Phone',
-          'Address',
-          'SR No.',
-        ]);
+        const t = table(
+          ['#', 'Roll No', 'Name', 'Class', 'Gender', 'DOB', 'Father', 'Phone', 'Address', 'SR No.'],
+          'report-register',
+        );
         r.body.appendChild(t.wrap);
         r.body.appendChild(el('div', 'report-total', 'Total: ' + data.total + ' students'));
-        show(r.box);
+        show(r.box, 'A4 landscape');
         drawRows(t.body, data.rows, registerRow);
       },
     },
@@ -347,7 +346,7 @@
     return report.run(filter).then(
       function (data) {
         if (seq !== runSeq) return;
-        report.draw(data, filter);
+        report.draw(data);
       },
       function (err) {
         if (seq !== runSeq) return;
