@@ -189,7 +189,8 @@ TEST_F(FeeCollectionTest, NamesakesAreFoundByTheirFathersNameWhichEachRowCarries
                {{{"name", "Ramesh"}, {"fatherName", father}, {"rollNo", roll}, {"classId", c2}}});
     const auto search = [&](const char* text) {
         std::vector<std::string> found;
-        for (const auto& r : result("getFeeCollection", {nullptr, "2025-08-10", text, "all", 1})["rows"])
+        const Json table = result("getFeeCollection", {nullptr, "2025-08-10", text, "all", 1});
+        for (const auto& r : table["rows"])
             found.push_back(r["name"].get<std::string>() + " / " + r["fatherName"].get<std::string>());
         return found;
     };
