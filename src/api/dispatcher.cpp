@@ -1,5 +1,6 @@
 #include "dispatcher.h"
 
+#include "../common/field_problems.h"
 #include "../common/json_depth.h"
 
 #include <iostream>
@@ -92,6 +93,12 @@ Dispatcher::Answer Dispatcher::invokeRequest(const Json& req) {
     try {
         Json result = invoke(cmd->get<std::string>(), args == req.end() || args->is_null() ? noArgs : *args);
         return wireAnswer(200, {{"result", std::move(result)}});
+    } catch (const FieldsRefusedError& e) {
+        // Each refused field by name, so the page can mark it beside the message it shows.
+        Json fields = Json::array();
+        for (const auto& p : e.problems)
+            fields.push_back({{"field", p.field}, {"message", p.message}});
+        return wireAnswer(400, {{"error", e.what()}, {"fields", std::move(fields)}});
     } catch (const RefusedError& e) {
         return wireAnswer(400, {{"error", e.what()}});
     } catch (const StoreError& e) {

@@ -5,6 +5,7 @@
 #include "../common/fee_coverage.h"
 #include "../common/format.h"
 #include "../common/roll_order.h"
+#include "../common/student_search.h"
 #include "../store/accessors.h"
 #include "fee_records.h"
 
@@ -39,6 +40,7 @@ Json feeRow(const Json& student, const std::string& className, const Json* fee, 
             const CalendarDay& today) {
     Json row = {{"id", student.value("id", Json())},
                 {"name", fieldTextOf(student, "name")},
+                {"fatherName", fieldTextOf(student, "fatherName")},
                 {"rollNo", rollNoOf(student)},
                 {"className", className},
                 {"hasFee", fee != nullptr}};
@@ -98,8 +100,8 @@ Json feeTable(RecordStore& store, const FeeTableQuery& q) {
             students.push_back(&s);
     sortForRegister(students, names.byId());
 
-    // Names compare without regard to case, as the clerk types them.
-    const std::string wanted = upperCased(q.search);
+    // Names compare without regard to case, as the clerk types them; a father's name finds his child.
+    const StudentSearch search(q.search);
     struct Kept {
         const Json* student;
         const Json* fee;
@@ -120,8 +122,7 @@ Json feeTable(RecordStore& store, const FeeTableQuery& q) {
             dueNow += st->dueNow;
             withDue += st->dueNow > 0;
         }
-        if (!q.search.empty() && !contains(upperCased(fieldTextOf(*s, "name")), wanted) &&
-            !contains(rollNoOf(*s), q.search))
+        if (!search.matchesName(*s) && !contains(rollNoOf(*s), q.search))
             continue;
         ++found;
         if (st && ((q.show == "paid" && !st->fullyPaid()) || (q.show == "due" && !(st->overdue > 0))))

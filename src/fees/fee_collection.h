@@ -18,7 +18,7 @@ struct FeeStanding {
 FeeStanding feeStanding(const Json& feeStructure, double paid, const CalendarDay& today);
 
 // One row of the collection table as the page draws it:
-// {id, name, rollNo (as stored, text), className ("—"), hasFee,
+// {id, name, fatherName, rollNo (as stored, text), className ("—"), hasFee,
 //  and with a structure: pills: [{kind: "paid"|"overdue"|"due"|"soon"|"later", text}] × 4,
 //  paidText, annualText, note: {kind: "overdue"|"due", text} or null, action: "collect"|"history",
 //  tint: "paid"|"overdue"|"due"|"", fullyPaid, hasOverdue}
@@ -26,9 +26,9 @@ Json feeRow(const Json& student, const std::string& className, const Json* feeSt
             const CalendarDay& today);
 
 // What the collection table shows: the students of a class (null: every class) in register order
-// (class name, then roll number), narrowed by the search text (a name containing it without regard
-// to case, or a roll number containing it as typed) and by "show" ("all", "due": overdue amount above
-// 0, "paid": fully paid; a student whose class has no structure always stays), 20 to a page.
+// (class name, then roll number), narrowed by the search text (a name or father's name containing
+// it without regard to case, or a roll number containing it as typed) and by "show" ("all", "due": overdue
+// amount above 0, "paid": fully paid; a student whose class has no structure always stays), 20 to a page.
 struct FeeTableQuery {
     Json classId;       // null for every class
     CalendarDay today;  // the page's calendar day

@@ -6,6 +6,7 @@
 #include "../common/form_text.h"
 #include "../common/format.h"
 #include "../common/roll_order.h"
+#include "../common/student_search.h"
 #include "fee_records.h"
 #include "transport_months.h"
 
@@ -176,7 +177,7 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
     const auto byId = studentsById(*students);
     const ClassNames classes(store);
     const RouteNames routes(store);
-    const std::string needle = upperCased(search);
+    const StudentSearch wanted(search);
     const Json all = store.getAll("studentTransport");
     Json rows = Json::array();
     for (const auto& a : all) {
@@ -188,7 +189,7 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
             continue;
         const Json& student = *s->second;
         const std::string name = fieldTextOf(student, "name");
-        if (!needle.empty() && upperCased(name).find(needle) == std::string::npos)
+        if (!wanted.matchesName(student))
             continue;
         const Json* route = routes.of(a.value("routeId", Json()));
         const std::string distance = fieldTextOf(a, "distance");
@@ -196,6 +197,7 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
                         {"studentId", *sid},
                         {"classId", student.value("classId", Json())},
                         {"name", name},
+                        {"fatherName", fieldTextOf(student, "fatherName")},
                         {"rollNo", orDash(fieldTextOf(student, "rollNo"))},
                         {"className", classes.of(student.value("classId", Json()))},
                         {"routeName", routes.nameOf(a.value("routeId", Json()))},

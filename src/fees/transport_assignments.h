@@ -32,8 +32,9 @@ std::int64_t saveStudentTransport(RecordStore& store, const Json& data);
 std::int64_t removeStudentTransport(RecordStore& store, std::int64_t assignmentId);
 
 // The assignment table: every assignment in store order on the route (null: all) whose student's
-// name contains the search text without regard to case; one whose student is gone is left out.
-// {rows: [{id, studentId, classId, name, rollNo ("—"), className ("—"), routeName ("—"), fromTo,
+// name or father's name contains the search text without regard to case; one whose student is
+// gone is left out.
+// {rows: [{id, studentId, classId, name, fatherName, rollNo ("—"), className ("—"), routeName ("—"), fromTo,
 //  distanceText ("{d} km" or "—"), feeText ("₹400/mo"), pickup ("—"), record}], assignments: all}
 Json transportStudents(RecordStore& store, const Json& routeId, const std::string& search);
 

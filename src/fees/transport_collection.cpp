@@ -3,6 +3,7 @@
 #include "../common/document_text.h"
 #include "../common/errors.h"
 #include "../common/format.h"
+#include "../common/student_search.h"
 #include "../store/accessors.h"
 #include "fee_records.h"
 #include "receipt_numbers.h"
@@ -97,7 +98,7 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         withDue += owed > 0 ? 1 : 0;
     }
 
-    const std::string needle = upperCased(q.search);
+    const StudentSearch search(q.search);
     struct Shown {
         const TransportAssignment* a;
         const Json* student;
@@ -111,7 +112,7 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         auto s = byId.find(a.studentId);
         if (s == byId.end())
             continue;
-        if (!needle.empty() && upperCased(fieldTextOf(*s->second, "name")).find(needle) == std::string::npos)
+        if (!search.matchesName(*s->second))
             continue;
         const MonthStatus status = getMonthStatus(q.month, q.year, a.joinMonth, a.joinYear, q.today);
         if (status == MonthStatus::NotStarted)
@@ -144,6 +145,7 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
         rows.push_back({{"assignmentId", a.id},
                         {"studentId", a.studentId},
                         {"name", fieldTextOf(*k.student, "name")},
+                        {"fatherName", fieldTextOf(*k.student, "fatherName")},
                         {"rollNo", orDash(fieldTextOf(*k.student, "rollNo"))},
                         {"className", classes.of(k.student->value("classId", Json()))},
                         {"routeName", routes.nameOf(a.routeId)},

@@ -16,7 +16,7 @@ struct TransportTableQuery {
     int month = 0; // 0..11
     int year = 0;
     Json routeId;             // null for every route
-    std::string search;       // part of a student's name, without regard to case
+    std::string search;       // part of a student's or father's name, without regard to case
     std::string show = "all"; // "all", "due", "paid"
     CalendarDay today;        // the page's calendar day
     long long page = 1;       // clamped into range
@@ -28,7 +28,8 @@ struct TransportTableQuery {
 // the summary and the search cover every assignment either way.
 inline constexpr long long kTransportPageSize = 20;
 
-// {rows: [{assignmentId, studentId, name, rollNo ("—"), className ("—"), routeName ("—"), feeText,
+// {rows: [{assignmentId, studentId, name, fatherName, rollNo ("—"), className ("—"), routeName ("—"),
+// feeText,
 //   status, pill: {kind: "paid"|"partial"|"upcoming"|"due"|"overdue", text}, tint, action: {kind:
 //   "history"|"collect"|"none", text}}] (one page), total (rows the filters keep), page, pages,
 //  assignments (all of them), summary: {students, monthCollected, overdue, studentsWithDue,

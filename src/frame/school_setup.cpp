@@ -3,6 +3,7 @@
 #include "../common/errors.h"
 #include "../common/form_text.h"
 #include "../common/iso_moment.h"
+#include "../common/phone_number.h"
 #include "../store/accessors.h"
 
 #include <utility>
@@ -41,12 +42,17 @@ Json schoolProfileFromForm(const Json& form, std::chrono::system_clock::time_poi
     if (profile["name"] == "" || profile["address"] == "" || profile["contact1"] == "")
         throw RefusedError("Name, Address and Contact are required");
     // Room for a landline with its STD code or a number after +91 ("+91 98290 12345"); a longer
-    // value is refused, never cut short.
+    // value is refused, never cut short. What is printed on receipts and cards must be a number
+    // that can be dialled.
     for (const auto& [field, label] :
-         {std::pair{"contact1", "Primary Contact"}, std::pair{"contact2", "Alternate Contact"}})
-        if (characterCount(profile[field].get<std::string>()) > kMaxContactLength)
+         {std::pair{"contact1", "Primary Contact"}, std::pair{"contact2", "Alternate Contact"}}) {
+        const std::string& text = profile[field].get_ref<const std::string&>();
+        if (characterCount(text) > kMaxContactLength)
             throw RefusedError(std::string(label) + " is too long (at most " +
                                std::to_string(kMaxContactLength) + " characters)");
+        if (!text.empty() && !isPhoneNumber(text))
+            throw RefusedError(notPhoneNumberMessage(label));
+    }
     return profile;
 }
 

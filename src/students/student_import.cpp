@@ -2,6 +2,7 @@
 
 #include "../common/csv_text.h"
 #include "../common/errors.h"
+#include "../common/field_problems.h"
 #include "../common/form_text.h"
 #include "../common/json_depth.h"
 #include "../common/record_id.h"
@@ -225,7 +226,9 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
             p.record = normaliseStudent(form);
             validateStudent(p.record, 0, today);
         } catch (const RefusedError& e) {
-            const std::string why = e.what();
+            // A line tells its first fault, as the file's other checks do.
+            const auto* fields = dynamic_cast<const FieldsRefusedError*>(&e);
+            const std::string why = fields ? fields->problems.front().message : e.what();
             bad(why == "Please select gender" ? "Gender is missing" : why);
             continue;
         }

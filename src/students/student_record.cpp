@@ -2,7 +2,9 @@
 
 #include "../common/base64.h"
 #include "../common/errors.h"
+#include "../common/field_problems.h"
 #include "../common/form_text.h"
+#include "../common/phone_number.h"
 #include "../common/photo_address.h"
 
 #include <cstdio>
@@ -35,6 +37,10 @@ bool isDomainLabel(std::string_view label) {
     throw RefusedError(message);
 }
 
+[[noreturn]] void refuseField(const std::string& field, const std::string& message) {
+    throw FieldsRefusedError(std::vector<FieldProblem>{{field, message}});
+}
+
 // A data URL of a JPEG or PNG image whose bytes really are one.
 bool isImageDataUrl(std::string_view text) {
     struct Kind {
@@ -55,26 +61,6 @@ bool isImageDataUrl(std::string_view text) {
 // The stored image, not the file it came from: the page re-encodes every photo to 500 x 500 first.
 constexpr std::size_t kMaxPhotoBytes = 512000;
 constexpr std::size_t kMaxPhotoText = kMaxPhotoBytes / 3 * 4 + 64;
-
-// The digits of a number written with single spaces or hyphens between groups; nothing when any
-// other character appears or two separators meet.
-std::optional<std::string> digitsOf(std::string_view text, bool hyphens) {
-    std::string digits;
-    bool afterSeparator = true;
-    for (char c : text) {
-        if (isAsciiDigit(c)) {
-            digits += c;
-            afterSeparator = false;
-        } else if ((c == ' ' || (hyphens && c == '-')) && !afterSeparator) {
-            afterSeparator = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (afterSeparator)
-        return std::nullopt;
-    return digits;
-}
 
 bool isPhoneField(const std::string& name) {
     return name == "phone" || name == "fatherPhone" || name == "motherPhone";
@@ -139,23 +125,8 @@ bool isEmailAddress(std::string_view text) {
     }
 }
 
-bool isPhoneNumber(std::string_view text) {
-    std::string_view rest = text;
-    if (rest.starts_with("+91")) {
-        rest.remove_prefix(3);
-        if (rest.starts_with(' ') || rest.starts_with('-'))
-            rest.remove_prefix(1);
-    }
-    auto digits = digitsOf(rest, true);
-    if (!digits)
-        return false;
-    if (rest.size() == text.size() && digits->size() == 11 && digits->front() == '0')
-        digits->erase(0, 1); // the trunk prefix of a call within the country
-    return digits->size() == 10 && digits->front() != '0';
-}
-
 bool isAadharNumber(std::string_view text) {
-    auto digits = digitsOf(text, false);
+    auto digits = groupedDigits(text, false);
     return digits && digits->size() == 12;
 }
 
@@ -195,7 +166,7 @@ Json normaliseStudent(const Json& form) {
                 }
                 const auto d = numberOf(Json(t));
                 if (!d)
-                    refuse("Class must be chosen from the list");
+                    refuseField("classId", "Class must be chosen from the list");
                 out[name] = *d;
                 if (auto id = recordIdOf(out[name]))
                     out[name] = *id;
@@ -206,7 +177,7 @@ Json normaliseStudent(const Json& form) {
             } else if (value.is_null()) {
                 out[name] = "";
             } else {
-                refuse("Class must be chosen from the list");
+                refuseField("classId", "Class must be chosen from the list");
             }
             continue;
         }
@@ -217,7 +188,7 @@ Json normaliseStudent(const Json& form) {
         } else if (value.is_number() && name != "photo") {
             out[name] = trimText(value.dump());
         } else {
-            refuse(std::string(f.label) + " must be text");
+            refuseField(name, std::string(f.label) + " must be text");
         }
         if (name == "specialAttention" && out[name] != "Yes")
             out[name] = "No";
@@ -225,51 +196,63 @@ Json normaliseStudent(const Json& form) {
     return out;
 }
 
-void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today) {
-    for (const auto& f : studentFormFields()) {
-        const Json& value = record.at(f.name);
-        const std::string name = f.name;
-        if (name == "classId") {
-            if (value == "")
-                refuse("Class is required");
-            if (!recordIdOf(value))
-                refuse("Class must be chosen from the list");
-            continue;
-        }
-        const auto& text = value.get_ref<const std::string&>();
-        if (name == "gender" && text.empty())
-            refuse("Please select gender");
-        if (f.required && text.empty())
-            refuse(std::string(f.label) + " is required");
-        if (f.maxLength && characterCount(text) > f.maxLength)
-            refuse(std::string(f.label) + " is too long (at most " + std::to_string(f.maxLength) +
-                   " characters)");
-        if (!f.choices.empty()) {
-            bool listed = false;
-            for (const auto& c : f.choices)
-                listed = listed || c == text;
-            if (!listed)
-                refuse(std::string(f.label) + " must be one of the listed choices");
-        }
-        if ((name == "dob" || name == "admissionDate") && !text.empty() && !isCalendarDay(text))
-            refuse(std::string(f.label) + " must be a date (YYYY-MM-DD)");
-        if (name == "dob" && today && CalendarDay::parse(text).value_or(CalendarDay{}) > *today)
-            refuse("Date of Birth cannot be in the future");
-        if (isPhoneField(name) && !text.empty() && !isPhoneNumber(text))
-            refuse(std::string(f.label) +
-                   " must be a 10-digit mobile number or a landline number with its STD code");
-        if (name == "aadhar" && !text.empty() && !isAadharNumber(text))
-            refuse("Aadhar No. must be 12 digits");
-        if (name == "email" && !text.empty() && !isEmailAddress(text))
-            refuse("Parent Email is not a valid e-mail address");
-        if (name == "photo" && !text.empty()) {
-            const bool ownAddress = isOwnPhotoAddress(text, ownId);
-            if (!ownAddress && text.size() > kMaxPhotoText)
-                refuse("Photo is too large (at most 500 KB once resized)");
-            if (!ownAddress && !isImageDataUrl(text))
-                refuse("Photo must be a JPEG or PNG image");
-        }
+namespace {
+
+// The first rule that a field's value breaks, or nothing.
+std::optional<std::string> fieldProblem(const StudentField& f, const Json& value, std::int64_t ownId,
+                                        std::optional<CalendarDay> today) {
+    const std::string name = f.name;
+    const std::string label = f.label;
+    if (name == "classId") {
+        if (value == "")
+            return "Class is required";
+        if (!recordIdOf(value))
+            return "Class must be chosen from the list";
+        return std::nullopt;
     }
+    const auto& text = value.get_ref<const std::string&>();
+    if (name == "gender" && text.empty())
+        return "Please select gender";
+    if (f.required && text.empty())
+        return label + " is required";
+    if (f.maxLength && characterCount(text) > f.maxLength)
+        return label + " is too long (at most " + std::to_string(f.maxLength) + " characters)";
+    if (!f.choices.empty()) {
+        bool listed = false;
+        for (const auto& c : f.choices)
+            listed = listed || c == text;
+        if (!listed)
+            return label + " must be one of the listed choices";
+    }
+    if ((name == "dob" || name == "admissionDate") && !text.empty() && !isCalendarDay(text))
+        return label + " must be a date (YYYY-MM-DD)";
+    if (name == "dob" && today && CalendarDay::parse(text).value_or(CalendarDay{}) > *today)
+        return "Date of Birth cannot be in the future";
+    if (isPhoneField(name) && !text.empty() && !isPhoneNumber(text))
+        return notPhoneNumberMessage(label);
+    if (name == "aadhar" && !text.empty() && !isAadharNumber(text))
+        return "Aadhar No. must be 12 digits";
+    if (name == "email" && !text.empty() && !isEmailAddress(text))
+        return "Parent Email is not a valid e-mail address";
+    if (name == "photo" && !text.empty()) {
+        const bool ownAddress = isOwnPhotoAddress(text, ownId);
+        if (!ownAddress && text.size() > kMaxPhotoText)
+            return "Photo is too large (at most 500 KB once resized)";
+        if (!ownAddress && !isImageDataUrl(text))
+            return "Photo must be a JPEG or PNG image";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today) {
+    std::vector<FieldProblem> problems;
+    for (const auto& f : studentFormFields())
+        if (auto why = fieldProblem(f, record.at(f.name), ownId, today))
+            problems.push_back({f.name, std::move(*why)});
+    if (!problems.empty())
+        throw FieldsRefusedError(std::move(problems));
 }
 
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
@@ -288,7 +271,7 @@ std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
     validateStudent(fields, editId, today);
     return store.transaction([&] {
         if (!store.get("classes", fields["classId"].get<std::int64_t>()))
-            refuse("The chosen class no longer exists; choose the class again");
+            refuseField("classId", "The chosen class no longer exists; choose the class again");
         if (editId == 0) {
             fields["createdAt"] = isoMoment(now);
             return store.add("students", std::move(fields));

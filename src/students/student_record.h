@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../common/calendar.h"
+#include "../common/field_problems.h"
 #include "../common/iso_moment.h"
+#include "../common/phone_number.h"
 #include "../store/record_store.h"
 
 #include <chrono>
@@ -29,10 +31,11 @@ const std::vector<StudentField>& studentFormFields();
 // know are left out. Throws RefusedError for a value of the wrong kind.
 Json normaliseStudent(const Json& form);
 
-// Throws RefusedError naming the first field that breaks a rule (required, length, choice, date,
-// phone and Aadhar form, e-mail form, photo). `ownId` is the id of the student being edited (0 for a
-// new one): only that student's own photo address is accepted in place of an image. `today` is the
-// page's calendar day: a date of birth after it is refused (no check when it is not given).
+// Throws FieldsRefusedError naming every field that breaks a rule (required, length, choice, date,
+// phone and Aadhar form, e-mail form, photo), each with the first rule it breaks, in form order. `ownId` is
+// the id of the student being edited (0 for a new one): only that student's own photo address is accepted in
+// place of an image. `today` is the page's calendar day: a date of birth after it is refused (no check when
+// it is not given).
 void validateStudent(const Json& record, std::int64_t ownId, std::optional<CalendarDay> today = std::nullopt);
 
 // The save of the registration form. Without `id` it adds a new student with `createdAt`; with one
@@ -42,11 +45,6 @@ void validateStudent(const Json& record, std::int64_t ownId, std::optional<Calen
 std::int64_t saveStudentRegistration(RecordStore& store, const Json& form,
                                      std::chrono::system_clock::time_point now,
                                      std::optional<CalendarDay> today = std::nullopt);
-
-// An Indian telephone number as people write it: a mobile number of 10 digits, or a landline of
-// its STD code and number (10 digits together), either after "+91" or "0", with spaces or hyphens
-// between the digits ("+91 98290 12345", "0141-2304567").
-bool isPhoneNumber(std::string_view text);
 
 // 12 digits, spaces allowed between them ("1234 5678 9012").
 bool isAadharNumber(std::string_view text);

@@ -316,7 +316,9 @@ test.describe('Other Activities', () => {
     await page.click('#oaSaveBtn');
     await expect(toast(page, '"Work & Experience" added!')).toBeVisible();
     await expect(page.locator('#oaMaxGroup')).toBeHidden();
-    await expect(page.locator('#oaOrder')).toHaveValue('');
+    // The class stays for the next activity, with that class's next display order.
+    await expect(page.locator('#oaClass option:checked')).toHaveText('Class 3');
+    await expect(page.locator('#oaOrder')).toHaveValue('5');
     await expect(page.locator('input[name="oaType"]:checked')).toHaveValue('grade');
     await expect(row(page, 'oaList', 'Work & Experience').locator('.pill')).toHaveText('Marks / 100');
     await expect(page.locator('#oaList .row-name')).toHaveText([

@@ -96,7 +96,7 @@ test('a student is registered with the keyboard alone', async ({ page }) => {
   expect(await focusedId(page)).toBe('specialDetails');
   await page.keyboard.type('Needs a front seat');
   await tabTo(page, '#motherName', { back: true });
-  await page.keyboard.press('Enter');
+  await page.keyboard.press('Control+s'); // Enter in a field moves on; Ctrl+S saves
   await page.waitForURL(/students\.html/);
 
   const s = (await studentsOfClass()).find((x) => x.name === 'Keys Only');
@@ -334,7 +334,9 @@ test('Enter saves a class, subject or activity and the focus goes back to the fo
   await page.fill('#oaName', 'Music');
   await page.press('#oaName', 'Enter');
   await expect(toast(page, '"Music" added!')).toBeVisible();
-  await expect(page.locator('#oaClass')).toBeFocused();
+  // The class stays for the next activity, as the subject form's does.
+  await expect(page.locator('#oaName')).toBeFocused();
+  await expect(page.locator('#oaClass option:checked')).toHaveText('Class 9');
 });
 
 test('the school profile has its ways out, in the same window', async ({ page }) => {

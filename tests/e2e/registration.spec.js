@@ -207,7 +207,7 @@ test.describe('a new registration', () => {
     await page.locator('input[name="gender"][value="Male"]').evaluate((r) => (r.checked = false));
     await page.click('#submitBtn');
     await expect(toast(page, 'Please select gender')).toBeVisible();
-    await expect(page.locator('.toast')).toHaveCount(1);
+    await expect(toast(page, 'Please select gender')).toHaveCount(1);
     expect((await students()).length).toBe(before);
     await expect(page.locator('#name')).toHaveValue('Asha');
   });

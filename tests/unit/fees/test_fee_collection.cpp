@@ -181,3 +181,22 @@ TEST_F(FeeCollectionTest, SearchShowAndPages) {
     }
     EXPECT_EQ(result("getFeeCollection", {c2, "2025-08-10", "", "all", 1})["pages"], 1); // 20 students
 }
+
+TEST_F(FeeCollectionTest, NamesakesAreFoundByTheirFathersNameWhichEachRowCarries) {
+    for (const auto& [roll, father] : {std::pair{"31", "Suresh Kumar"}, std::pair{"32", "Mahesh Meena"},
+                                       std::pair{"33", "Dinesh Suresh Gupta"}})
+        result("saveStudent",
+               {{{"name", "Ramesh"}, {"fatherName", father}, {"rollNo", roll}, {"classId", c2}}});
+    const auto search = [&](const char* text) {
+        std::vector<std::string> found;
+        const Json table = result("getFeeCollection", {nullptr, "2025-08-10", text, "all", 1});
+        for (const auto& r : table["rows"])
+            found.push_back(r["name"].get<std::string>() + " / " + r["fatherName"].get<std::string>());
+        return found;
+    };
+    EXPECT_EQ(search("suresh"),
+              (std::vector<std::string>{"Ramesh / Suresh Kumar", "Ramesh / Dinesh Suresh Gupta"}));
+    EXPECT_EQ(search("MEENA"), (std::vector<std::string>{"Ramesh / Mahesh Meena"}));
+    EXPECT_EQ(search("ramesh").size(), 3u);
+    EXPECT_EQ(search("asha"), (std::vector<std::string>{"Asha / "})); // no father's name: empty text
+}

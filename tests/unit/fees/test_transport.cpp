@@ -363,3 +363,32 @@ TEST_F(TransportTest, MonthsOutsideTheAssignmentAreNotBooked) {
         EXPECT_EQ(result("getAllTransportPayments").size(), c.booked ? 1u : 0u) << what;
     }
 }
+
+TEST_F(TransportTest, NamesakesAreFoundByTheirFathersNameWhichEachRowCarries) {
+    for (const auto& [roll, father] : {std::pair{"31", "Suresh Kumar"}, std::pair{"32", "Mahesh Meena"}}) {
+        const Json sid =
+            result("saveStudent",
+                   {{{"name", "Ramesh"}, {"fatherName", father}, {"classId", cls}, {"rollNo", roll}}});
+        assign(sid, 400, 3, 2025);
+    }
+    assign(student, 400, 3, 2025); // Ravi, no father's name on record
+    const auto names = [](const Json& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows)
+            out.push_back(r["name"].get<std::string>() + " / " + r["fatherName"].get<std::string>());
+        return out;
+    };
+    const auto collection = [&](const char* text) {
+        return names(
+            result("getTransportCollection", {6, 2025, nullptr, text, "all", "2025-08-10", 1})["rows"]);
+    };
+    const auto assigned = [&](const char* text) {
+        return names(result("getTransportStudents", {nullptr, text})["rows"]);
+    };
+    for (const auto& found : {collection("suresh"), assigned("suresh")})
+        EXPECT_EQ(found, (std::vector<std::string>{"Ramesh / Suresh Kumar"}));
+    for (const auto& found : {collection("MEENA"), assigned("MEENA")})
+        EXPECT_EQ(found, (std::vector<std::string>{"Ramesh / Mahesh Meena"}));
+    EXPECT_EQ(collection("").size(), 3u);
+    EXPECT_EQ(assigned("rav"), (std::vector<std::string>{"Ravi / "}));
+}

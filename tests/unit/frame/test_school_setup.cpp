@@ -79,3 +79,45 @@ TEST(SchoolSetup, SavingTwiceKeepsOneRecordAndDropsTheOldContact) {
     EXPECT_THROW(saveSchoolSetup(store, bad, at("2025-04-07T11:00:00")), RefusedError);
     EXPECT_EQ(loadSchoolInfo(store)["name"], "Second");
 }
+
+TEST(SchoolSetup, AContactThatIsNoTelephoneNumberIsRefusedNamingTheField) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* refusal; // nullptr: accepted
+    };
+    const char* kNotPrimary =
+        "Primary Contact must be a 10-digit mobile number or a landline number with its STD code";
+    const char* kNotAlternate =
+        "Alternate Contact must be a 10-digit mobile number or a landline number with its STD code";
+    const Case cases[] = {
+        {"contact1", "abc", kNotPrimary},
+        {"contact1", "98290 1234x", kNotPrimary},
+        {"contact1", "12345", kNotPrimary},
+        {"contact1", "2345678", kNotPrimary}, // a landline without its STD code
+        {"contact1", "0141--2345678", kNotPrimary},
+        {"contact1", "(141) 2345678", kNotPrimary},
+        {"contact1", "98290/12345", kNotPrimary},
+        {"contact2", "call office", kNotAlternate},
+        {"contact2", "+1 415 555 0100", kNotAlternate},
+        {"contact1", "9829012345", nullptr},
+        {"contact1", "0141-2345678", nullptr},
+        {"contact1", "+91 98290 12345", nullptr},
+        {"contact1", "+91-9829012345", nullptr},
+        {"contact1", "(0141) 2345678", nullptr},
+        {"contact1", "(0141)-2345678", nullptr},
+        {"contact2", "0744 250 1234", nullptr},
+        {"contact2", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        Json form = kForm;
+        form[c.field] = c.value;
+        try {
+            const Json p = schoolProfileFromForm(form, at("2025-04-05T10:00:00"));
+            EXPECT_EQ(c.refusal, nullptr) << c.field << " = " << c.value << " was accepted";
+            EXPECT_EQ(p[c.field], c.value);
+        } catch (const RefusedError& e) {
+            EXPECT_STREQ(e.what(), c.refusal ? c.refusal : "(accepted)") << c.field << " = " << c.value;
+        }
+    }
+}

@@ -177,6 +177,35 @@ TEST_F(StudentRecordTest, EachRuleRefusesWithAClearMessage) {
     EXPECT_EQ(store.count("students"), 0);
 }
 
+TEST_F(StudentRecordTest, EveryRefusedFieldIsToldAtOnceNotOnlyTheFirst) {
+    Json form = completeForm(classId);
+    form["name"] = " ";
+    form.erase("gender");
+    form["phone"] = "abc";
+    form["email"] = "not an address";
+    form["aadhar"] = "12";
+    try {
+        saveStudentRegistration(store, form, day1);
+        ADD_FAILURE() << "accepted";
+    } catch (const FieldsRefusedError& e) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& p : e.problems)
+            got.emplace_back(p.field, p.message);
+        // In form order, each field with the first rule it breaks.
+        EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                           {"name", "Full Name is required"},
+                           {"gender", "Please select gender"},
+                           {"aadhar", "Aadhar No. must be 12 digits"},
+                           {"phone", kNotPhoneParent},
+                           {"email", "Parent Email is not a valid e-mail address"}}));
+        EXPECT_EQ(std::string(e.what()), "Full Name is required; Please select gender; Aadhar No. must be "
+                                         "12 digits; " +
+                                             kNotPhoneParent +
+                                             "; Parent Email is not a valid e-mail address");
+    }
+    EXPECT_EQ(store.count("students"), 0);
+}
+
 TEST_F(StudentRecordTest, AcceptedValues) {
     struct Case {
         const char* field;
@@ -196,6 +225,7 @@ TEST_F(StudentRecordTest, AcceptedValues) {
         {"phone", "09829012345", "09829012345"},
         {"fatherPhone", "0291 2345678", "0291 2345678"},
         {"motherPhone", "011-23456789", "011-23456789"},
+        {"fatherPhone", "(0141) 2304567", "(0141) 2304567"},
         {"email", " parent.name+tag@mail.example.in ", "parent.name+tag@mail.example.in"},
         {"email", "", ""},
         {"admissionDate", "", ""},

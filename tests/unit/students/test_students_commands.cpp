@@ -36,9 +36,22 @@ TEST_F(StudentsCommandsTest, SaveRegistrationAndCsvExportThroughTheDoor) {
                  {"address", "Kota"},  {"fatherName", "F"},   {"motherName", "M"}};
     EXPECT_EQ(door.invoke("saveRegistration", Json::array({form})), 1);
     EXPECT_EQ(door.invoke("getStudent", Json::array({1}))["createdAt"], "2026-01-10T04:00:00.000Z");
-    auto bad = door.invokeWire(R"({"command":"saveRegistration","args":[{"name":"  "}]})");
+    // Every refused field at once, each by name for the page and all in the readable message.
+    auto bad = door.invokeWire(R"({"command":"saveRegistration","args":[{"name":"  ","phone":"abc"}]})");
     EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(Json::parse(bad.body)["error"], "Full Name is required");
+    const Json answer = Json::parse(bad.body);
+    EXPECT_EQ(answer["error"], "Full Name is required; Class is required; Roll No. is required; "
+                               "Please select gender; Date of Birth is required; Parent Phone must be "
+                               "a 10-digit mobile number or a landline number with its STD code; "
+                               "Address is required; Father's Name is required; Mother's Name is "
+                               "required");
+    std::vector<std::string> fields;
+    for (const auto& f : answer["fields"])
+        fields.push_back(f["field"].get<std::string>());
+    EXPECT_EQ(fields, (std::vector<std::string>{"name", "classId", "rollNo", "gender", "dob", "phone",
+                                                "address", "fatherName", "motherName"}));
+    EXPECT_EQ(answer["fields"][5]["message"],
+              "Parent Phone must be a 10-digit mobile number or a landline number with its STD code");
 
     Json csv = door.invoke("exportStudentsCsv", Json::array());
     EXPECT_EQ(csv["fileName"], "students_2026-01-10.csv");

@@ -401,13 +401,25 @@
     renderOAList();
   }
 
+  // The display order this page suggested, while the clerk has not typed one: a class chosen by
+  // typing its name passes through other classes on the way ("Class 1" before "Class 12"), and the
+  // suggestion follows the class finally chosen instead of staying with the first one passed.
+  let suggestedOrder = null;
+
   function onOAClassChange() {
     const classId = Number($('oaClass').value);
-    if (!classId || $('oaOrder').value !== '') return;
+    const order = $('oaOrder');
+    if (order.value !== '' && order.value !== suggestedOrder) return;
+    if (!classId) {
+      if (suggestedOrder !== null) order.value = '';
+      suggestedOrder = null;
+      return;
+    }
     const already = allOASubjects.filter(function (a) {
       return a.classId === classId;
     }).length;
-    $('oaOrder').value = String(already + 1);
+    suggestedOrder = String(already + 1);
+    order.value = suggestedOrder;
   }
 
   function toggleOAMax() {
@@ -418,8 +430,9 @@
     const button = $('oaSaveBtn');
     return guard.run(button, '⏳ Saving...', async function () {
       const editing = !!$('oaEditId').value;
+      const chosenClass = $('oaClass').value;
       const form = {
-        classId: $('oaClass').value,
+        classId: chosenClass,
         name: $('oaName').value,
         type: oaType.value() || 'grade',
         max: $('oaMax').value,
@@ -429,7 +442,11 @@
       await saveOASubjectForm(form);
       showToast('"' + escapeHtml(form.name.trim()) + '" ' + (editing ? 'updated!' : 'added!'));
       cancelOAEdit();
+      // Several activities of one class are usually entered in a row: the class stays, with the
+      // next display order, and the cursor goes to the activity's name.
+      $('oaClass').value = chosenClass;
       await refreshOASubjects();
+      onOAClassChange();
       focusFormStart('oaForm');
     });
   }
@@ -504,6 +521,7 @@
     $('oaClass').value = String(a.classId);
     $('oaName').value = a.name || '';
     $('oaOrder').value = a.order === undefined || a.order === null ? '' : a.order;
+    suggestedOrder = null; // the stored order stays whatever class is chosen
     oaType.set(a.type === 'marks' ? 'marks' : 'grade');
     $('oaMax').value = a.type === 'marks' && a.max !== null && a.max !== undefined ? a.max : '';
     toggleOAMax();
@@ -520,6 +538,7 @@
     $('oaName').value = '';
     $('oaMax').value = '';
     $('oaOrder').value = '';
+    suggestedOrder = null;
     oaType.set('grade');
     toggleOAMax();
     $('oaEditId').value = '';

@@ -95,6 +95,16 @@
     });
   }
 
+  // The form edits the chosen class's stored structure when it has one, and says so: a save
+  // replaces that structure.
+  function showFeeFormMode() {
+    const f = feeStructures[$('feeClass').value];
+    $('feeFormMode').textContent = f
+      ? '✏️ Editing the saved fee structure of ' + f.className + ': saving replaces it.'
+      : '';
+    $('feeFormMode').classList.toggle('hidden', !f);
+  }
+
   function loadFeeMasterTable() {
     return getFeeMaster().then(function (rows) {
       feeStructures = {};
@@ -116,6 +126,7 @@
         body.appendChild(tr);
       });
       if (!rows.length) body.appendChild(emptyRow(5, 'No fee structures added'));
+      showFeeFormMode();
     });
   }
 
@@ -126,6 +137,7 @@
     $('annualFee').value = f.annualFee === undefined || f.annualFee === null ? 0 : f.annualFee;
     $('miscFee').value = f.miscFee === undefined || f.miscFee === null ? 0 : f.miscFee;
     updateInstPreviews();
+    showFeeFormMode();
     switchTab('master');
   }
 
@@ -148,6 +160,7 @@
   function studentCell(r) {
     const td = el('td');
     td.appendChild(el('b', 'student-name', r.name));
+    if (r.fatherName) td.appendChild(el('span', 'father-name', 'Father: ' + r.fatherName));
     if (r.hasFee) td.appendChild(el('div', 'student-roll', 'Roll: ' + (r.rollNo || '—')));
     return td;
   }
@@ -424,6 +437,7 @@
     });
   });
   $('annualFee').addEventListener('input', updateInstPreviews);
+  $('feeClass').addEventListener('change', showFeeFormMode);
   $('feeForm').addEventListener('submit', function (e) {
     e.preventDefault();
     saveFeeStructure();

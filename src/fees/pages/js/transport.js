@@ -204,7 +204,10 @@
       return storeRoute(data)
         .then(function () {
           showToast('Route saved!');
+          // A new route next: the form is cleared and the cursor waits in its first field, so the
+          // next typing never lands in the route just saved.
           resetRouteForm();
+          $('routeName').focus();
           return reloadAll();
         })
         .catch(function (err) {
@@ -225,6 +228,8 @@
     $('routeDriver').value = r.driver;
     $('routeVehicle').value = r.vehicle;
     $('routeContact').value = r.contact;
+    $('routeFormTitle').textContent = '✏️ Editing route: ' + r.name;
+    $('saveRouteBtn').textContent = '💾 Update Route';
     switchTab('routes');
     $('routeName').focus();
   }
@@ -241,6 +246,8 @@
     ].forEach(function (id) {
       $(id).value = '';
     });
+    $('routeFormTitle').textContent = '🛣️ Add / Edit Route';
+    $('saveRouteBtn').textContent = '💾 Save Route';
   }
 
   function deleteRoute(id) {
@@ -318,10 +325,20 @@
         joinYear: numberOrNull($('assignJoinYear').value),
       };
       if ($('assignEditId').value) data.id = Number($('assignEditId').value);
+      const chosenClass = $('assignClass').value;
       return storeAssignment(data)
         .then(function () {
           showToast('Student transport saved!');
-          return resetStudentForm().then(reloadAll);
+          // The next student of the same class: the class stays, the student just assigned leaves
+          // its list, and the cursor goes to the student.
+          return resetStudentForm()
+            .then(function () {
+              $('assignClass').value = chosenClass;
+              return reloadAll();
+            })
+            .then(function () {
+              $('assignStudent').focus();
+            });
         })
         .catch(function (err) {
           showError(err, 'Student transport');
@@ -410,6 +427,7 @@
           tr.dataset.id = r.id;
           const who = el('td');
           who.appendChild(el('b', 'student-name', r.name));
+          if (r.fatherName) who.appendChild(el('span', 'father-name', 'Father: ' + r.fatherName));
           who.appendChild(el('div', 'student-roll', 'Roll: ' + r.rollNo));
           tr.appendChild(who);
           const cls = el('td');
@@ -486,6 +504,7 @@
     tr.dataset.student = r.studentId;
     const who = el('td');
     who.appendChild(el('b', 'student-name', r.name));
+    if (r.fatherName) who.appendChild(el('span', 'father-name', 'Father: ' + r.fatherName));
     who.appendChild(el('div', 'student-roll', 'Roll: ' + r.rollNo));
     tr.appendChild(who);
     const cls = el('td');

@@ -36,9 +36,12 @@
     return resultOf(parsed(text));
   }
 
+  // A form refused field by field also says which fields: err.fields = [{field, message}, ...].
   function resultOf(answer) {
     if (answer && Object.prototype.hasOwnProperty.call(answer, 'error')) {
-      throw new Error(String(answer.error));
+      const err = new Error(String(answer.error));
+      if (Array.isArray(answer.fields)) err.fields = answer.fields;
+      throw err;
     }
     return answer && answer.result !== undefined ? answer.result : null;
   }

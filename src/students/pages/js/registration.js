@@ -62,7 +62,10 @@
 
   let photoValue = ''; // a data URL, the student's own photo address, or empty
   let editId = null;
-  let saving = false; // one click writes one record
+  // One save at a time, from the buttons and Ctrl+S alike; after a save that goes on to the
+  // register, none more.
+  const guard = saveGuard();
+  let leaving = false;
 
   function control(name) {
     return document.getElementById(name);
@@ -71,6 +74,16 @@
   const gender = radioChips('gender', form);
   const unsaved = watchUnsaved(form);
   const special = radioChips('specialAttention', form);
+  // Fields that are not one control: the option chips and the photo zone.
+  const problems = fieldProblems(form, function (name) {
+    if (name === 'gender' || name === 'specialAttention') {
+      const group = document.getElementById(name === 'gender' ? 'genderGroup' : 'specialGroup');
+      return { box: group, focus: group.querySelector('input:checked') || group.querySelector('input') };
+    }
+    if (name === 'photo')
+      return { box: document.getElementById('photoZone'), focus: document.getElementById('photoZone') };
+    return null;
+  });
 
   function updateProgress() {
     let done = 0;
@@ -199,27 +212,14 @@
     });
   }
 
-  // Limits and choices come from the engine's rules, so the form never takes what a save refuses.
-  // A text longer than its limit is not cut short as it is typed: the form's own check names the
-  // field and its limit when the form is saved.
-  const lengthLimits = {};
+  // Choices come from the engine's rules, so the form never offers what a save refuses. A text
+  // longer than its limit is not cut short as it is typed: the save names the field and its limit,
+  // beside every other field it refuses.
   function applyRules(rules) {
     rules.forEach(function (r) {
       const c = control(r.name);
-      if (!c) return;
-      if (r.maxLength && (c.tagName === 'INPUT' || c.tagName === 'TEXTAREA'))
-        lengthLimits[r.name] = { max: r.maxLength, label: r.label };
-      if (c.classList.contains('edu-select')) fillEduSelect(c, r.choices);
+      if (c && c.classList.contains('edu-select')) fillEduSelect(c, r.choices);
     });
-  }
-
-  function checkLength(c) {
-    const limit = lengthLimits[c.id];
-    if (!limit) return;
-    const length = Array.from(c.value.trim()).length;
-    c.setCustomValidity(
-      length > limit.max ? limit.label + ' is too long (at most ' + limit.max + ' characters)' : '',
-    );
   }
 
   function clearForm() {
@@ -235,9 +235,7 @@
     gender.mark(); // the reset moved the choices without telling the chips
     special.mark();
     control('admissionDate').value = todayLocalDate();
-    Object.keys(lengthLimits).forEach(function (f) {
-      control(f).setCustomValidity('');
-    });
+    problems.clear();
     updateProgress();
     unsaved.clean();
   }
@@ -343,50 +341,44 @@
 
   function save(event) {
     event.preventDefault();
-    if (saving) return Promise.resolve();
+    if (leaving || guard.isBusy()) return Promise.resolve();
     const thenNew = !!(event.submitter && event.submitter.getAttribute('data-then') === 'new');
-    Object.keys(lengthLimits).forEach(function (f) {
-      checkLength(control(f));
-    });
-    // A required field of blanks only is empty: the form's own check then points to it.
+    // A required field of blanks only is empty.
     form.querySelectorAll('[required]').forEach(function (c) {
       if (c.value.trim() === '' && c.value !== '') c.value = '';
     });
-    if (!form.reportValidity()) return Promise.resolve();
-    if (!gender.value()) {
-      showToast('Please select gender', 'error');
-      return Promise.resolve();
-    }
-    saving = true;
     const wasEdit = editId !== null;
-    submitBtn.disabled = true;
-    submitBtn.textContent = '⏳ Saving...';
-    saveNewBtn.disabled = true;
     const data = collect();
-    function ready() {
-      saving = false;
-      submitBtn.disabled = false;
-      saveNewBtn.disabled = false;
-    }
-    return saveRegistration(data, todayLocalDate()).then(
-      function () {
-        showToast(wasEdit ? 'Student updated successfully!' : 'Student registered successfully!');
-        unsaved.clean();
-        if (thenNew) {
-          ready();
-          return startNextStudent(data.classId);
-        }
-        setTimeout(function () {
-          window.location.href = 'students.html';
-        }, 1400);
-      },
-      function (err) {
-        console.error('Student save:', err);
-        showToast('Error: ' + escapeHtml(err.message), 'error', 5000);
-        ready();
-        submitBtn.textContent = wasEdit ? '💾 Update Registration' : '💾 Save Registration';
-      },
-    );
+    return guard.run(submitBtn, '⏳ Saving...', function () {
+      saveNewBtn.disabled = true;
+      return saveRegistration(data, todayLocalDate())
+        .then(
+          function () {
+            problems.clear();
+            showToast(wasEdit ? 'Student updated successfully!' : 'Student registered successfully!');
+            unsaved.clean();
+            if (thenNew) return startNextStudent(data.classId);
+            // The register follows once the clerk has seen the message; the button stays busy.
+            leaving = true;
+            return new Promise(function (resolve) {
+              setTimeout(function () {
+                window.location.href = 'students.html';
+                resolve();
+              }, 1400);
+            });
+          },
+          function (err) {
+            // Every refused field is marked at once and the first one takes the cursor; the toast
+            // names them all.
+            console.error('Student save:', err);
+            showToast('Error: ' + escapeHtml(err.message), 'error', 5000);
+            problems.show(err.fields);
+          },
+        )
+        .then(function () {
+          saveNewBtn.disabled = leaving;
+        });
+    });
   }
 
   // Wiring
@@ -406,12 +398,14 @@
       toggleSpecial(r.value === 'Yes' && r.checked);
     });
   });
-  form.addEventListener('input', function (e) {
-    if (e.target.validity && e.target.validity.customError) checkLength(e.target);
-    updateProgress();
-  });
+  form.addEventListener('input', updateProgress);
   form.addEventListener('change', updateProgress);
   form.addEventListener('submit', save);
+  enterMovesOn(form);
+  // Ctrl+S saves as the Save button does, under the same guard.
+  onKey('s', function () {
+    form.requestSubmit(submitBtn);
+  });
   document.getElementById('resetBtn').addEventListener('click', resetForm);
   document.getElementById('resetTopBtn').addEventListener('click', resetForm);
 

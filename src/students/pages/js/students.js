@@ -78,6 +78,7 @@
         roll: textOf(s.rollNo).toLowerCase(),
         phone: textOf(s.phone),
         sr: textOf(s.srNo).toLowerCase(),
+        father: textOf(s.fatherName).toLowerCase(),
       };
       haystacks.set(s.id, h);
     }
@@ -202,7 +203,14 @@
       if (gender && s.gender !== gender) continue;
       if (q) {
         const h = haystack(s);
-        if (h.name.indexOf(q) < 0 && h.roll.indexOf(q) < 0 && h.phone.indexOf(q) < 0 && h.sr.indexOf(q) < 0)
+        // Namesakes are told apart by their father's name.
+        if (
+          h.name.indexOf(q) < 0 &&
+          h.father.indexOf(q) < 0 &&
+          h.roll.indexOf(q) < 0 &&
+          h.phone.indexOf(q) < 0 &&
+          h.sr.indexOf(q) < 0
+        )
           continue;
       }
       out.push(s);
