@@ -2,7 +2,7 @@
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
 const { seedSchool } = require('./academic_seed');
-const { openPage: open, waitReady, clearStores, toast, confirmBox } = require('./pages');
+const { openPage: open, waitReady, clearStores, toast, confirmBox, recordToasts } = require('./pages');
 
 const srv = useServer(test);
 
@@ -162,6 +162,7 @@ test.describe('Subject Master', () => {
     await expect(page.locator('#subjList')).toContainText('No subjects found');
     await expect(page.locator('#subjList')).toContainText('Add subjects from the left panel.');
 
+    const toastsShown = await recordToasts(page);
     await page.selectOption('#subjClass', { label: 'Class 5' });
     await page.fill('#subjName', ' Mathematics ');
     await page.fill('#subjCode', 'math');
@@ -201,11 +202,19 @@ test.describe('Subject Master', () => {
       id: maths.id,
     });
 
+    // Each save says so, whether or not the first toast is still up when the second comes: the
+    // second save is held until the first toast has gone, as on a loaded machine.
     await page.fill('#subjName', 'Drawing');
     await page.locator('label.radio-btn', { hasText: 'Optional' }).click();
     await expect(page.locator('label.radio-btn', { hasText: 'Optional' })).toHaveClass(/checked/);
+    const firstToastGone = toast(page, 'Subject added!').waitFor({ state: 'detached' });
+    await page.route('**/api/invoke', async (route) => {
+      if ((route.request().postData() || '').includes('"saveSubjectForm"')) await firstToastGone;
+      await route.continue();
+    });
     await page.click('#subjSaveBtn');
-    await expect(toast(page, 'Subject added!')).toHaveCount(2);
+    await expect.poll(toastsShown).toEqual(['Subject added!', 'Subject added!']);
+    await page.unroute('**/api/invoke');
     await expect(page.locator('input[name="subjType"]:checked')).toHaveValue('Main');
     await page.fill('#subjName', 'English');
     await page.click('#subjSaveBtn');

@@ -218,6 +218,7 @@
         await refreshSubjects();
         await refreshOASubjects();
       },
+      'Delete',
     );
   }
 
@@ -379,6 +380,7 @@
         }
         await refreshSubjects();
       },
+      'Delete',
     );
   }
 
@@ -543,6 +545,7 @@
         }
         await refreshOASubjects();
       },
+      'Delete',
     );
   }
 
