@@ -307,10 +307,14 @@ test.describe('the frame', () => {
   test('a page opens with the focus in its first field; "Skip to the form" leads there', async ({ page }) => {
     await openFramed(page, 'academic.html');
     await expect(page.locator('#cls')).toBeFocused();
-    // From the start of the page the first Tab reaches the skip link, shown while it has the focus.
-    await page.evaluate(() => document.activeElement.blur());
-    await page.keyboard.press('Tab');
+    // The skip link is the page's first stop for the keyboard, reached back from the sidebar's links,
+    // and shown while it has the focus.
     const skip = page.locator('.sidebar a.skip-link');
+    expect(
+      await page.evaluate(() => document.querySelector('a[href], button, input, select').className),
+    ).toBe('skip-link');
+    await page.locator('.sidebar .nav-link').first().focus();
+    await page.keyboard.press('Shift+Tab');
     await expect(skip).toBeFocused();
     await expect(skip).toHaveText('Skip to the form');
     await expect(skip).toBeInViewport();

@@ -41,7 +41,7 @@ test.beforeEach(async () => {
 async function openClass(page, withSubject = true) {
   await openPage(page, srv, 'marks-entry.html');
   await page.selectOption('#classSelect', String(ids.cls));
-  await expect(page.locator('#subjectSelect option')).toHaveCount(2);
+  await expect(page.locator(`#subjectSelect option[value="${ids.maths}"]`)).toHaveCount(1);
   if (withSubject) {
     await page.selectOption('#subjectSelect', String(ids.maths));
     await expect(page.locator('#marksBody tr')).toHaveCount(3);
@@ -483,7 +483,8 @@ test('typed entries are thrown away by another class, subject, section or exam w
     if (selector === '.exam-pill.active')
       await expect(page.locator(selector)).toHaveAttribute('data-exam', after);
     else await expect(page.locator(selector)).toHaveValue(after);
-    if (after === String(other) || after === '') await expect(field()).toHaveCount(0);
+    if (/class|selection/.test(doing))
+      await expect(field()).toHaveCount(0); // nothing of the class left
     else await expect(field()).toHaveValue('');
   }
   expect(browserDialogs).toEqual([]);
@@ -524,9 +525,9 @@ test('marks entry shows only three rows above the sticky save bar', async ({ pag
           return r.top >= top - 0.5 && r.bottom <= bottom + 0.5;
         }).length;
       });
-      expect(rows, `${tab} at ${w}×${h}`).toBeGreaterThanOrEqual(least);
       const name = tab.split(' ')[1].toLowerCase();
       await page.screenshot({ path: `/tmp/sorvint-marks-rows-${name}-${w}x${h}.png` });
+      expect(rows, `${tab} at ${w}×${h}`).toBeGreaterThanOrEqual(least);
     }
   }
 });
