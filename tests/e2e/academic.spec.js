@@ -162,7 +162,13 @@ test.describe('Subject Master', () => {
     await expect(page.locator('#subjList')).toContainText('No subjects found');
     await expect(page.locator('#subjList')).toContainText('Add subjects from the left panel.');
 
+    // Toasts are read from a record of all shown: here they leave as soon as they are shown, as
+    // when a loaded machine takes three seconds between two saves.
     const toastsShown = await recordToasts(page);
+    await page.evaluate(() => {
+      const show = window.showToast;
+      window.showToast = (message, type) => show(message, type, 1);
+    });
     await page.selectOption('#subjClass', { label: 'Class 5' });
     await page.fill('#subjName', ' Mathematics ');
     await page.fill('#subjCode', 'math');
@@ -175,7 +181,7 @@ test.describe('Subject Master', () => {
     ])
       await page.fill('#' + field, value);
     await page.click('#subjSaveBtn');
-    await expect(toast(page, 'Subject added!')).toBeVisible();
+    await expect.poll(toastsShown).toEqual(['Subject added!']);
     // Ready for the next subject of the same class.
     await expect(page.locator('#subjClass')).toHaveValue(String(c5));
     await expect(page.locator('#subjName')).toHaveValue('');
@@ -202,19 +208,12 @@ test.describe('Subject Master', () => {
       id: maths.id,
     });
 
-    // Each save says so, whether or not the first toast is still up when the second comes: the
-    // second save is held until the first toast has gone, as on a loaded machine.
+    // Each save says so, whether or not the first toast is still up when the second comes.
     await page.fill('#subjName', 'Drawing');
     await page.locator('label.radio-btn', { hasText: 'Optional' }).click();
     await expect(page.locator('label.radio-btn', { hasText: 'Optional' })).toHaveClass(/checked/);
-    const firstToastGone = toast(page, 'Subject added!').waitFor({ state: 'detached' });
-    await page.route('**/api/invoke', async (route) => {
-      if ((route.request().postData() || '').includes('"saveSubjectForm"')) await firstToastGone;
-      await route.continue();
-    });
     await page.click('#subjSaveBtn');
     await expect.poll(toastsShown).toEqual(['Subject added!', 'Subject added!']);
-    await page.unroute('**/api/invoke');
     await expect(page.locator('input[name="subjType"]:checked')).toHaveValue('Main');
     await page.fill('#subjName', 'English');
     await page.click('#subjSaveBtn');

@@ -351,7 +351,7 @@ test('typed marks are thrown away by a sidebar click without a question', async 
     await page.setViewportSize({ width: w, height: h });
     await page.click('a.nav-link[href="students.html"]');
     await expect(box).toBeVisible();
-    await page.screenshot({ path: `/tmp/sorvint-marks-unsaved-${w}x${h}.png` });
+    await page.screenshot({ path: `/tmp/sorvint-marks-unsaved-${w}x${h}.png`, animations: 'disabled' });
     await page.keyboard.press('Escape');
   }
   await page.click('a.nav-link[href="students.html"]');

@@ -60,12 +60,17 @@ function toastTexts(page) {
 async function recordToasts(page) {
   await page.evaluate(() => {
     window.__toastLog = [];
+    const seen = new WeakSet();
     new MutationObserver((changes) => {
       for (const change of changes)
         for (const node of change.addedNodes) {
           if (node.nodeType !== 1) continue;
           const toasts = node.matches('.toast') ? [node] : Array.from(node.querySelectorAll('.toast'));
-          for (const t of toasts) window.__toastLog.push(t.querySelector('.toast-message').textContent);
+          for (const t of toasts) {
+            if (seen.has(t)) continue; // the new stack and its first toast come in one batch
+            seen.add(t);
+            window.__toastLog.push(t.querySelector('.toast-message').textContent);
+          }
         }
     }).observe(document.body, { childList: true, subtree: true });
   });
