@@ -2,7 +2,7 @@
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
 const { seedSchool } = require('./academic_seed');
-const { openPage: open, waitReady, clearStores, toast, confirmBox } = require('./pages');
+const { openPage: open, waitReady, clearStores, toast, confirmBox, recordToasts } = require('./pages');
 
 const srv = useServer(test);
 
@@ -162,6 +162,13 @@ test.describe('Subject Master', () => {
     await expect(page.locator('#subjList')).toContainText('No subjects found');
     await expect(page.locator('#subjList')).toContainText('Add subjects from the left panel.');
 
+    // Toasts are read from a record of all shown: here they leave as soon as they are shown, as
+    // when a loaded machine takes three seconds between two saves.
+    const toastsShown = await recordToasts(page);
+    await page.evaluate(() => {
+      const show = window.showToast;
+      window.showToast = (message, type) => show(message, type, 1);
+    });
     await page.selectOption('#subjClass', { label: 'Class 5' });
     await page.fill('#subjName', ' Mathematics ');
     await page.fill('#subjCode', 'math');
@@ -174,7 +181,7 @@ test.describe('Subject Master', () => {
     ])
       await page.fill('#' + field, value);
     await page.click('#subjSaveBtn');
-    await expect(toast(page, 'Subject added!')).toBeVisible();
+    await expect.poll(toastsShown).toEqual(['Subject added!']);
     // Ready for the next subject of the same class.
     await expect(page.locator('#subjClass')).toHaveValue(String(c5));
     await expect(page.locator('#subjName')).toHaveValue('');
@@ -201,11 +208,12 @@ test.describe('Subject Master', () => {
       id: maths.id,
     });
 
+    // Each save says so, whether or not the first toast is still up when the second comes.
     await page.fill('#subjName', 'Drawing');
     await page.locator('label.radio-btn', { hasText: 'Optional' }).click();
     await expect(page.locator('label.radio-btn', { hasText: 'Optional' })).toHaveClass(/checked/);
     await page.click('#subjSaveBtn');
-    await expect(toast(page, 'Subject added!')).toHaveCount(2);
+    await expect.poll(toastsShown).toEqual(['Subject added!', 'Subject added!']);
     await expect(page.locator('input[name="subjType"]:checked')).toHaveValue('Main');
     await page.fill('#subjName', 'English');
     await page.click('#subjSaveBtn');

@@ -266,6 +266,87 @@ test.describe('the frame', () => {
     expect(await page.evaluate(() => window.saves)).toBe(1);
   });
 
+  test('a confirmation names its own action, given by its caller, not "Delete" for everything', async ({
+    page,
+  }) => {
+    await openFramed(page, 'promoted-to.html');
+    const overlay = page.locator('.confirm-overlay');
+    for (const [action, buttons, red] of [
+      ['↩ Undo', ['Cancel', '↩ Undo'], true],
+      [{ label: '↩ Undo', tone: 'primary' }, ['Cancel', '↩ Undo'], false],
+      [{ label: 'Leave without saving', cancel: 'Stay' }, ['Stay', 'Leave without saving'], true],
+      [undefined, ['Cancel', 'Delete'], true],
+    ]) {
+      // Each way of not accepting answers as the other button does; only the accepting one acts.
+      for (const answer of ['other', 'Escape', 'outside', 'accept']) {
+        await page.evaluate((action) => {
+          window.answers = [];
+          showConfirm(
+            'Sure?',
+            () => window.answers.push('accepted'),
+            typeof action === 'string'
+              ? action
+              : action && { ...action, onCancel: action.cancel && (() => window.answers.push('other')) },
+          );
+        }, action);
+        const box = overlay.locator('.confirm-box');
+        await expect(box.getByRole('button')).toHaveText(buttons);
+        await expect(box.getByRole('button', { name: buttons[0] })).toBeFocused();
+        await expect(box.locator('.confirm-accept')).toHaveClass(red ? /confirm-delete/ : /confirm-primary/);
+        if (answer === 'other') await box.getByRole('button', { name: buttons[0] }).click();
+        else if (answer === 'Escape') await page.keyboard.press('Escape');
+        else if (answer === 'outside') await overlay.click({ position: { x: 10, y: 10 } });
+        else await box.getByRole('button', { name: buttons[1] }).click();
+        await expect(overlay).toHaveCount(0);
+        const other = action && action.cancel ? ['other'] : [];
+        expect(await page.evaluate(() => window.answers)).toEqual(answer === 'accept' ? ['accepted'] : other);
+      }
+    }
+  });
+
+  test('a page opens with the focus in its first field; "Skip to the form" leads there', async ({ page }) => {
+    await openFramed(page, 'academic.html');
+    await expect(page.locator('#cls')).toBeFocused();
+    // The skip link is the page's first stop for the keyboard, reached back from the sidebar's links,
+    // and shown while it has the focus.
+    const skip = page.locator('.sidebar a.skip-link');
+    expect(
+      await page.evaluate(() => document.querySelector('a[href], button, input, select').className),
+    ).toBe('skip-link');
+    await page.locator('.sidebar .nav-link').first().focus();
+    await page.keyboard.press('Shift+Tab');
+    await expect(skip).toBeFocused();
+    await expect(skip).toHaveText('Skip to the form');
+    await expect(skip).toBeInViewport();
+    await page.screenshot({
+      path: '/tmp/sorvint-skip-link.png',
+      clip: { x: 0, y: 0, width: 400, height: 160 },
+    });
+    await page.keyboard.press('Enter');
+    await expect(page.locator('#cls')).toBeFocused();
+    await expect(skip).not.toBeInViewport();
+
+    // A page may name its own starting control; a page that put the focus somewhere keeps it.
+    for (const [start, focused] of [
+      [
+        `startPage(function () {}, { focus: () => document.querySelector('.page-actions .btn') });`,
+        '.page-actions .btn',
+      ],
+      [
+        `startPage(function () { document.querySelector('.page-actions .btn').focus(); });`,
+        '.page-actions .btn',
+      ],
+      [
+        `document.querySelector('.page-actions .btn').dataset.autofocus = '';startPage(function () {});`,
+        '.page-actions .btn',
+      ],
+    ]) {
+      await page.unroute('**/result.html*');
+      await openFramed(page, 'result.html', { start });
+      await expect(page.locator(focused)).toBeFocused();
+    }
+  });
+
   test('the class selector lists classes by name, text order', async ({ page }) => {
     for (const name of ['Class 2', 'Class 10', '<Nursery>']) await srv.invoke('saveClass', { name });
     await openFramed(page, 'id-card.html');

@@ -284,6 +284,27 @@ test('Save & New saves, keeps the class and starts the next student, twice in a 
   await page.waitForURL(/students\.html/);
 });
 
+test('a page opens with nothing focused, its first field many Tabs away', async ({ page }) => {
+  for (const [name, first] of [
+    ['registration.html', '#name'],
+    ['academic.html', '#className'],
+    ['marks-entry.html', '#classSelect'],
+    ['finance.html', '#feeClass'],
+    ['transport.html', '#routeName'],
+    ['result.html', '#classSelect'],
+    ['promoted-to.html', '#fromClass'],
+  ]) {
+    await openPage(page, srv, name);
+    await expect(page.locator(first), name).toBeFocused();
+    // The sidebar's "Skip to the form" leads back there.
+    await page.locator('.sidebar .nav-link').first().focus();
+    await page.keyboard.press('Shift+Tab');
+    await expect(page.locator('.skip-link')).toBeFocused();
+    await page.keyboard.press('Enter');
+    await expect(page.locator(first), name).toBeFocused();
+  }
+});
+
 test('leaving a form with unsaved entries asks first', async ({ page }) => {
   await openPage(page, srv, 'registration.html');
   await page.fill('#name', 'Not Yet Saved');

@@ -41,7 +41,7 @@ test.beforeEach(async () => {
 async function openClass(page, withSubject = true) {
   await openPage(page, srv, 'marks-entry.html');
   await page.selectOption('#classSelect', String(ids.cls));
-  await expect(page.locator('#subjectSelect option')).toHaveCount(2);
+  await expect(page.locator(`#subjectSelect option[value="${ids.maths}"]`)).toHaveCount(1);
   if (withSubject) {
     await page.selectOption('#subjectSelect', String(ids.maths));
     await expect(page.locator('#marksBody tr')).toHaveCount(3);
@@ -50,6 +50,17 @@ async function openClass(page, withSubject = true) {
 
 const markField = (page, i) => page.locator('#marksBody tr').nth(i).locator('.mark-input');
 const absentToggle = (page, i) => page.locator('#marksBody tr').nth(i).locator('.absent-toggle');
+// Questions the browser itself raises (its confirm, or the one before unloading a page): the page
+// must ask in its own dialog instead. Each is dismissed and kept.
+function watchBrowserDialogs(page) {
+  const seen = [];
+  page.on('dialog', (d) => {
+    seen.push(d.type() + ': ' + d.message());
+    d.dismiss();
+  });
+  return seen;
+}
+
 const stored = async () => {
   const marks = await srv.invoke('getMarksByClass', ids.cls);
   return Object.fromEntries(marks.map((m) => [m.studentId, m]));
@@ -105,23 +116,23 @@ test('examination: an over-maximum or unreadable row stops the save there, named
   }
 });
 
-test('examination: Cancel on the switch question keeps typed marks; OK switches', async ({ page }) => {
+test('examination: Stay on the switch question keeps typed marks; leaving switches', async ({ page }) => {
+  const browserDialogs = watchBrowserDialogs(page);
   await openClass(page);
   await markField(page, 0).fill('6');
-  page.once('dialog', (d) => d.dismiss());
   await page.locator('.exam-pill[data-exam="fa2"]').click();
+  await expect(confirmBox(page)).toContainText(
+    'You have filled in marks that have not been saved. Do you want to switch the exam?',
+  );
+  await confirmBox(page).getByRole('button', { name: 'Stay' }).click();
   await expect(markField(page, 0)).toHaveValue('6');
   await expect(page.locator('.exam-pill.active')).toHaveAttribute('data-exam', 'fa1');
-  let question = '';
-  page.once('dialog', (d) => {
-    question = d.message();
-    d.accept();
-  });
   await page.locator('.exam-pill[data-exam="fa2"]').click();
+  await confirmBox(page).getByRole('button', { name: 'Leave without saving' }).click();
   await expect(page.locator('.exam-pill.active')).toHaveAttribute('data-exam', 'fa2');
-  expect(question).toBe('You have filled in marks that have not been saved. Do you want to switch the exam?');
   await expect(markField(page, 0)).toHaveValue('');
   await expect(page.locator('.marks-table .mm-badge')).toHaveText('MM: 20');
+  expect(browserDialogs).toEqual([]);
 });
 
 test('examination: Enter, Down and Up move between rows without changing numbers', async ({ page }) => {
@@ -210,7 +221,7 @@ test('examination: the section on view is shown, saved and cleared alone', async
   await expect(page.locator('.exam-pill[data-exam="fa1"] .exam-done')).toHaveCount(1);
   await page.locator('#clearExamBtn').click();
   await expect(confirmBox(page)).toContainText('FA1 Do you want to clear all the marks?');
-  await confirmBox(page).getByRole('button', { name: 'Delete' }).click();
+  await confirmBox(page).getByRole('button', { name: '🗑 Clear' }).click();
   await expect(toast(page, 'Marks cleared!')).toBeVisible();
   const m = await stored();
   expect([m[ids.students[0]].fa1, m[ids.students[2]].fa1, m[ids.students[1]].fa1]).toEqual([null, null, 4]);
@@ -315,4 +326,260 @@ test('waiting states, a class without subjects and Clear', async ({ page }) => {
   await expect(page.locator('#wdBody')).toContainText(
     'After selecting the class, the working days form will be shown.',
   );
+});
+
+// The page's own question before typed entries go: "Stay" (the default) or "Leave without saving".
+function unsavedDialog(page) {
+  return confirmBox(page);
+}
+
+test('typed marks are thrown away by a sidebar click without a question', async ({ page }) => {
+  const browserDialogs = watchBrowserDialogs(page);
+  await openClass(page);
+  await markField(page, 0).fill('7');
+  await markField(page, 1).fill('8');
+  const box = unsavedDialog(page);
+  for (const answer of ['Escape', 'Enter', 'Stay']) {
+    await page.click('a.nav-link[href="index.html"]');
+    await expect(box).toContainText(
+      'You have filled in marks that have not been saved. Do you want to leave the page?',
+    );
+    await expect(box.getByRole('button')).toHaveText(['Stay', 'Leave without saving']);
+    await expect(box.getByRole('button', { name: 'Stay' })).toBeFocused();
+    if (answer === 'Stay') await box.getByRole('button', { name: 'Stay' }).click();
+    else await page.keyboard.press(answer);
+    await expect(box).toHaveCount(0);
+    await expect(page).toHaveURL(/marks-entry\.html/);
+    await expect(markField(page, 0)).toHaveValue('7');
+  }
+  for (const [w, h] of [
+    [1366, 768],
+    [1024, 650],
+  ]) {
+    await page.setViewportSize({ width: w, height: h });
+    await page.click('a.nav-link[href="students.html"]');
+    await expect(box).toBeVisible();
+    await page.screenshot({ path: `/tmp/sorvint-marks-unsaved-${w}x${h}.png`, animations: 'disabled' });
+    await page.keyboard.press('Escape');
+  }
+  await page.click('a.nav-link[href="students.html"]');
+  await box.getByRole('button', { name: 'Leave without saving' }).click();
+  await page.waitForURL(/students\.html/);
+  expect(await stored()).toEqual({});
+  expect(browserDialogs).toEqual([]);
+});
+
+test('typed entries are thrown away by another class, subject, section or exam without a question', async ({
+  page,
+}) => {
+  const browserDialogs = watchBrowserDialogs(page);
+  const other = await srv.invoke('saveClass', { name: 'Class 6' });
+  const science = await srv.invoke('saveSubject', {
+    classId: ids.cls,
+    name: 'Science',
+    type: 'Main',
+    mm_fa1: 10,
+  });
+  const present = (i) => page.locator('#wdRows tr').nth(i).locator('.wd-present');
+  const music = (i) => page.locator('#oaRows tr').nth(i).locator(`[data-key="${ids.music}"]`);
+  const select = (id, value) => () => page.selectOption(id, value);
+  const tabs = {
+    examination: '📝 Examination',
+    other: '🎯 Other Activities',
+    workingdays: '📅 Working Days',
+  };
+  // The tab, the field typed in and what it holds, the change, the selector with its value before
+  // and after, the end of the question.
+  for (const [tab, field, what, change, selector, before, after, doing] of [
+    [
+      'examination',
+      () => markField(page, 0),
+      'marks',
+      select('#subjectSelect', String(science)),
+      '#subjectSelect',
+      String(ids.maths),
+      String(science),
+      'change the subject',
+    ],
+    [
+      'examination',
+      () => markField(page, 0),
+      'marks',
+      select('#sectionSelect', 'B'),
+      '#sectionSelect',
+      '',
+      'B',
+      'change the section',
+    ],
+    [
+      'examination',
+      () => markField(page, 0),
+      'marks',
+      select('#classSelect', String(other)),
+      '#classSelect',
+      String(ids.cls),
+      String(other),
+      'change the class',
+    ],
+    [
+      'examination',
+      () => markField(page, 0),
+      'marks',
+      () => page.click('.exam-pill[data-exam="sa1"]'),
+      '.exam-pill.active',
+      'fa1',
+      'sa1',
+      'switch the exam',
+    ],
+    [
+      'other',
+      () => music(0),
+      'activity entries',
+      select('#sectionSelect', 'B'),
+      '#sectionSelect',
+      '',
+      'B',
+      'change the section',
+    ],
+    [
+      'workingdays',
+      () => present(0),
+      'working days',
+      select('#classSelect', String(other)),
+      '#classSelect',
+      String(ids.cls),
+      String(other),
+      'change the class',
+    ],
+    [
+      'workingdays',
+      () => page.locator('#wdTotal'),
+      'working days',
+      () => page.click('#clearBtn'),
+      '#classSelect',
+      String(ids.cls),
+      '',
+      'clear the selection',
+    ],
+  ]) {
+    await openClass(page);
+    await page.getByRole('tab', { name: tabs[tab] }).click();
+    await field().fill('7');
+    if (tab === 'workingdays') {
+      // Leaving the tab and coming back keeps what was typed there.
+      await page.getByRole('tab', { name: tabs.examination }).click();
+      await page.getByRole('tab', { name: tabs.workingdays }).click();
+      await expect(field()).toHaveValue('7');
+    }
+    const value = () =>
+      selector === '.exam-pill.active'
+        ? expect(page.locator(selector)).toHaveAttribute('data-exam', before)
+        : expect(page.locator(selector)).toHaveValue(before);
+    await change();
+    const box = unsavedDialog(page);
+    await expect(box).toContainText(
+      'You have filled in ' + what + ' that have not been saved. Do you want to ' + doing + '?',
+    );
+    await expect(box.getByRole('button', { name: 'Stay' })).toBeFocused();
+    await box.getByRole('button', { name: 'Stay' }).click();
+    await expect(box).toHaveCount(0);
+    await value();
+    await expect(field()).toHaveValue('7');
+
+    await change();
+    await box.getByRole('button', { name: 'Leave without saving' }).click();
+    if (selector === '.exam-pill.active')
+      await expect(page.locator(selector)).toHaveAttribute('data-exam', after);
+    else await expect(page.locator(selector)).toHaveValue(after);
+    if (/class|selection/.test(doing))
+      await expect(field()).toHaveCount(0); // nothing of the class left
+    else await expect(field()).toHaveValue('');
+  }
+  expect(browserDialogs).toEqual([]);
+});
+
+test('marks entry shows only three rows above the sticky save bar', async ({ page }) => {
+  for (let n = 11; n <= 40; n++)
+    await srv.invoke('saveStudent', {
+      name: 'Student ' + n,
+      classId: ids.cls,
+      rollNo: String(n),
+      section: 'A',
+    });
+  for (const [w, h, least] of [
+    [1366, 768, 10],
+    [1024, 650, 5],
+  ]) {
+    await page.setViewportSize({ width: w, height: h });
+    await openPage(page, srv, 'marks-entry.html');
+    await page.selectOption('#classSelect', String(ids.cls));
+    await page.selectOption('#subjectSelect', String(ids.maths));
+    await expect(page.locator('#marksBody tr')).toHaveCount(33);
+    for (const tab of ['📝 Examination', '🎯 Other Activities', '📅 Working Days']) {
+      await page.getByRole('tab', { name: tab }).click();
+      // Rows wholly on screen: below the top bar and the table's head, above the save bar.
+      const rows = await page.evaluate(() => {
+        const panel = document.querySelector('.tab-panel.active');
+        const top = Math.max(
+          document.querySelector('.topbar').getBoundingClientRect().bottom,
+          panel.querySelector('thead').getBoundingClientRect().bottom,
+        );
+        const bottom = Math.min(
+          panel.querySelector('.save-bar').getBoundingClientRect().top,
+          window.innerHeight,
+        );
+        return Array.from(panel.querySelectorAll('tbody tr')).filter((tr) => {
+          const r = tr.getBoundingClientRect();
+          return r.top >= top - 0.5 && r.bottom <= bottom + 0.5;
+        }).length;
+      });
+      const name = tab.split(' ')[1].toLowerCase();
+      await page.screenshot({ path: `/tmp/sorvint-marks-rows-${name}-${w}x${h}.png` });
+      expect(rows, `${tab} at ${w}×${h}`).toBeGreaterThanOrEqual(least);
+    }
+  }
+});
+
+test('keyboard: A in a mark field does not mark absent, and Enter on AB toggles instead of moving', async ({
+  page,
+}) => {
+  await srv.invoke('saveStudent', { name: 'Dev', classId: ids.cls, rollNo: '11', section: 'B' });
+  await openClass(page, false);
+  await page.selectOption('#subjectSelect', String(ids.maths));
+  await expect(page.locator('#marksBody tr')).toHaveCount(4);
+  await markField(page, 0).focus();
+  await page.keyboard.type('7');
+  await page.keyboard.press('Enter');
+  await expect(markField(page, 1)).toBeFocused();
+  await page.keyboard.press('a');
+  await expect(absentToggle(page, 1)).toHaveText('AB');
+  await expect(markField(page, 1)).toBeDisabled();
+  await expect(absentToggle(page, 1)).toBeFocused();
+  await page.keyboard.press('Enter'); // on down the column; the absence stays
+  await expect(absentToggle(page, 1)).toHaveText('AB');
+  await expect(markField(page, 2)).toBeFocused();
+  await page.keyboard.type('9');
+  await page.keyboard.press('Shift+A');
+  await expect(absentToggle(page, 2)).toHaveText('AB');
+  await expect(markField(page, 2)).toHaveValue('');
+  await page.keyboard.press('Space'); // Space takes the absence back
+  await expect(absentToggle(page, 2)).toHaveText('—');
+  await page.keyboard.press('ArrowUp'); // the row above is absent: its toggle
+  await expect(absentToggle(page, 1)).toBeFocused();
+  await page.keyboard.press('ArrowDown');
+  await expect(markField(page, 2)).toBeFocused();
+  await page.keyboard.type('5');
+  await page.keyboard.press('Enter');
+  await expect(markField(page, 3)).toBeFocused();
+  await page.keyboard.press('Control+a'); // Ctrl+A stays the field's own
+  await expect(absentToggle(page, 3)).toHaveText('—');
+  await page.keyboard.press('Control+s');
+  await expect(toast(page, '4 The students marks have been saved!')).toBeVisible();
+  const m = await stored();
+  expect([
+    m[ids.students[0]].fa1,
+    m[ids.students[1]].fa1,
+    m[ids.students[1]].fa1_ab,
+    m[ids.students[2]].fa1,
+  ]).toEqual([7, null, true, 5]);
 });

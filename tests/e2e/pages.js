@@ -54,6 +54,29 @@ function toastTexts(page) {
   return page.locator('#toastStack .toast-message').allTextContents();
 }
 
+// Keeps every toast the page shows from now on, whether or not it is still on screen when asked:
+// a 3-second toast may be gone before the next one comes on a loaded machine. Resolves to a
+// function that gives their texts, oldest first.
+async function recordToasts(page) {
+  await page.evaluate(() => {
+    window.__toastLog = [];
+    const seen = new WeakSet();
+    new MutationObserver((changes) => {
+      for (const change of changes)
+        for (const node of change.addedNodes) {
+          if (node.nodeType !== 1) continue;
+          const toasts = node.matches('.toast') ? [node] : Array.from(node.querySelectorAll('.toast'));
+          for (const t of toasts) {
+            if (seen.has(t)) continue; // the new stack and its first toast come in one batch
+            seen.add(t);
+            window.__toastLog.push(t.querySelector('.toast-message').textContent);
+          }
+        }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  return () => page.evaluate(() => window.__toastLog.slice());
+}
+
 // The open confirmation box.
 function confirmBox(page) {
   return page.locator('.confirm-box');
@@ -67,5 +90,6 @@ module.exports = {
   seedClasses,
   toast,
   toastTexts,
+  recordToasts,
   confirmBox,
 };

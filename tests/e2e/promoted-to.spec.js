@@ -166,7 +166,7 @@ test('undo of the last promotion from the history tab', async ({ page }) => {
   await expect(confirmBox(page)).toContainText(
     'Undo the promotion of 2 students from "Class 5" to "Class 6 <i>B</i>"?',
   );
-  await confirmBox(page).locator('.confirm-delete').click();
+  await confirmBox(page).getByRole('button', { name: '↩ Undo' }).click();
   await expect(toast(page, '↩ 2 students are back in Class 5 class', 'success')).toBeVisible();
   await expect(page.locator('#historyList')).toContainText('No promotions done yet');
   expect(await srv.invoke('getStudentsByClass', ids.to)).toEqual([]);
@@ -183,9 +183,24 @@ test('undo is refused with its reason after a new mark', async ({ page }) => {
   await expect(toast(page, '✅ 1 students were promoted', 'success')).toBeVisible();
   await srv.invoke('saveMark', { studentId: ids.students[9], classId: ids.to, subjectId: 2, fa1: 5 });
   await page.click('#undoBtn');
-  await confirmBox(page).locator('.confirm-delete').click();
+  await confirmBox(page).getByRole('button', { name: '↩ Undo' }).click();
   await expect(
     toast(page, 'The promotion cannot be undone: marks have been entered for Student 10 since', 'error'),
   ).toBeVisible();
+  expect(await srv.invoke('getStudentsByClass', ids.to)).toHaveLength(1);
+});
+
+test('promotion undo asks "↩ Undo", not "Delete"', async ({ page }) => {
+  await loadClass(page);
+  await tick(page, ['1']);
+  await page.click('#promoteBtn');
+  await page.click('#promoteNowBtn');
+  await expect(toast(page, '✅ 1 students were promoted', 'success')).toBeVisible();
+  await page.click('#undoBtn');
+  await expect(confirmBox(page).getByRole('button')).toHaveText(['Cancel', '↩ Undo']);
+  await expect(confirmBox(page).locator('.confirm-accept')).not.toHaveClass(/confirm-delete/);
+  await confirmBox(page).screenshot({ path: '/tmp/sorvint-promo-undo-confirm.png' });
+  await page.keyboard.press('Escape');
+  await expect(confirmBox(page)).toHaveCount(0);
   expect(await srv.invoke('getStudentsByClass', ids.to)).toHaveLength(1);
 });

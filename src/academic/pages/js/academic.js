@@ -218,6 +218,7 @@
         await refreshSubjects();
         await refreshOASubjects();
       },
+      'Delete',
     );
   }
 
@@ -379,6 +380,7 @@
         }
         await refreshSubjects();
       },
+      'Delete',
     );
   }
 
@@ -562,6 +564,7 @@
         }
         await refreshOASubjects();
       },
+      'Delete',
     );
   }
 

@@ -35,7 +35,10 @@
   let subject = null; // {id, name, maxima}
   let marks = {};
   let exam = 'fa1';
+  // Typed and not saved, per tab; a redraw of a tab drops its entries, so it clears its flag.
   let unsaved = false;
+  let oaUnsaved = false;
+  let wdUnsaved = false;
   let tab = 'examination';
   let loadSeq = 0;
   // One save at a time, whichever button or key started it.
@@ -230,6 +233,47 @@
     }
   }
 
+  // ---------- Unsaved entries ----------
+
+  // "You have filled in marks and working days that have not been saved. Do you want to …?"
+  function unsavedQuestion(doing, examOnly) {
+    const what = [];
+    if (unsaved) what.push('marks');
+    if (!examOnly && oaUnsaved) what.push('activity entries');
+    if (!examOnly && wdUnsaved) what.push('working days');
+    return (
+      'You have filled in ' +
+      what.join(' and ').replace(/ and (?=.* and )/, ', ') +
+      ' that have not been saved. Do you want to ' +
+      doing +
+      '?'
+    );
+  }
+  function anyUnsaved() {
+    return unsaved || oaUnsaved || wdUnsaved;
+  }
+  // Resolves true when nothing typed would be lost, or the clerk chose to leave it.
+  function mayDrop(dirty, doing, examOnly) {
+    return dirty ? askToLeave(unsavedQuestion(doing, examOnly)) : Promise.resolve(true);
+  }
+
+  // The value each selector had when the page last drew from it: after "Stay" it goes back to it.
+  const drawnFrom = { classSelect: '', subjectSelect: '', sectionSelect: '' };
+  function guardSelector(id, dirty, doing, run, examOnly) {
+    const select = $(id);
+    select.addEventListener('change', function () {
+      const wanted = select.value;
+      const ask = dirty(wanted);
+      if (ask) select.value = drawnFrom[id];
+      mayDrop(ask, doing, examOnly).then(function (leave) {
+        if (!leave) return;
+        select.value = wanted;
+        drawnFrom[id] = wanted;
+        run();
+      });
+    });
+  }
+
   // ---------- Selectors and tabs ----------
 
   function waitingStates() {
@@ -276,7 +320,8 @@
     document.querySelectorAll('.tab-panel').forEach(function (p) {
       p.classList.toggle('active', p.id === 'tab-' + name);
     });
-    if (name === 'workingdays' && cls) renderWorkingDaysUI();
+    // Drawn afresh on opening, unless it holds entries typed earlier.
+    if (name === 'workingdays' && cls && !wdUnsaved) renderWorkingDaysUI();
   }
 
   async function onClassSelect() {
@@ -285,7 +330,10 @@
     cls = null;
     subject = null;
     marks = {};
-    unsaved = false;
+    unsaved = oaUnsaved = wdUnsaved = false;
+    drawnFrom.subjectSelect = drawnFrom.sectionSelect = '';
+    // With a class chosen the header and figures draw compact, so that the rows get the screen.
+    document.body.classList.toggle('class-chosen', !!value);
     resetSelect($('subjectSelect'), '— Select Subject —', !!value);
     resetSelect($('sectionSelect'), 'All Sections', false);
     $('examBody').textContent = '';
@@ -355,11 +403,19 @@
   }
 
   function clearSelection() {
+    mayDrop(anyUnsaved(), 'clear the selection').then(function (leave) {
+      if (leave) clearSelectionNow();
+    });
+  }
+
+  function clearSelectionNow() {
     loadSeq++;
     cls = null;
     subject = null;
     marks = {};
-    unsaved = false;
+    unsaved = oaUnsaved = wdUnsaved = false;
+    drawnFrom.classSelect = drawnFrom.subjectSelect = drawnFrom.sectionSelect = '';
+    document.body.classList.remove('class-chosen');
     $('classSelect').value = '';
     resetSelect($('subjectSelect'), '— Select Subject —', false);
     resetSelect($('sectionSelect'), 'All Sections', false);
@@ -386,6 +442,7 @@
   function renderMarksUI() {
     const body = $('examBody');
     body.textContent = '';
+    unsaved = false;
     if (!subject || !cls) return;
     if (!cls.students.length) {
       body.appendChild(emptyState('👥', 'No students found', 'There is no student in this class'));
@@ -412,14 +469,15 @@
       });
       pills.appendChild(p);
     });
-    body.appendChild(pills);
-
     const chips = el('div', 'figure-chips');
     chips.appendChild(chip(view.length, 'Students', 'chipStudents'));
     chips.appendChild(chip(0, 'Marks filled', 'chipFilled'));
     chips.appendChild(chip(0, 'Absent', 'chipAbsent'));
     chips.appendChild(chip('—', 'Class avg', 'chipAvg'));
-    body.appendChild(chips);
+    const examHead = el('div', 'exam-head');
+    examHead.appendChild(pills);
+    examHead.appendChild(chips);
+    body.appendChild(examHead);
 
     const wrap = el('div', 'table-wrap');
     const table = el('table', 'entry-table marks-table');
@@ -462,6 +520,7 @@
         onMarkInput(input, tr);
       });
       input.addEventListener('keydown', function (e) {
+        if (absentKey(e, tr)) return;
         moveToNext(e, idx);
       });
       tdMark.appendChild(input);
@@ -473,6 +532,9 @@
       toggle.setAttribute('aria-pressed', absent ? 'true' : 'false');
       toggle.addEventListener('click', function () {
         toggleAbsent(tr);
+      });
+      toggle.addEventListener('keydown', function (e) {
+        moveFromToggle(e, idx);
       });
       tdAb.appendChild(toggle);
       tr.appendChild(tdAb);
@@ -543,6 +605,30 @@
     if (input && !input.disabled) input.focus();
   }
 
+  // A in a mark field marks the student absent; the cursor waits on the row's AB toggle, where
+  // Enter goes on down the column (Space would take the absence back).
+  function absentKey(e, tr) {
+    if ((e.key !== 'a' && e.key !== 'A') || e.ctrlKey || e.metaKey || e.altKey) return false;
+    e.preventDefault();
+    if (!tr.classList.contains('is-absent')) toggleAbsent(tr);
+    tr.querySelector('.absent-toggle').focus();
+    return true;
+  }
+
+  // Enter or Down on an AB toggle moves to the next row, Up to the row before, as in the mark
+  // fields: to its mark field, or to its toggle when that student is absent. Enter never toggles.
+  function moveFromToggle(e, idx) {
+    let step = 0;
+    if (e.key === 'Enter' || e.key === 'ArrowDown') step = 1;
+    else if (e.key === 'ArrowUp') step = -1;
+    else return;
+    e.preventDefault();
+    const target = markRows()[idx + step];
+    if (!target) return;
+    const input = target.querySelector('.mark-input');
+    (input && !input.disabled ? input : target.querySelector('.absent-toggle')).focus();
+  }
+
   function toggleAbsent(tr) {
     unsaved = true;
     const toggle = tr.querySelector('.absent-toggle');
@@ -561,14 +647,11 @@
   }
 
   function switchExam(key) {
-    if (
-      unsaved &&
-      !window.confirm('You have filled in marks that have not been saved. Do you want to switch the exam?')
-    )
-      return;
-    exam = key;
-    unsaved = false;
-    renderMarksUI();
+    mayDrop(unsaved, 'switch the exam', true).then(function (leave) {
+      if (!leave) return;
+      exam = key;
+      renderMarksUI();
+    });
   }
 
   function saveAll() {
@@ -624,6 +707,7 @@
           renderMarksUI();
         });
       },
+      '🗑 Clear',
     );
   }
 
@@ -639,6 +723,7 @@
   function renderOtherActivitiesUI() {
     const body = $('oaBody');
     body.textContent = '';
+    oaUnsaved = false;
     if (!cls || !cls.students.length) {
       body.appendChild(emptyState('👥', 'No students found', 'There is no student in this class'));
       return;
@@ -764,6 +849,7 @@
   const updateOALiveStatsFromDOM = updateOALiveStats;
 
   function onOAInput(field, tr, max) {
+    oaUnsaved = true;
     field.dataset.touched = '1';
     if (max !== null)
       field.classList.toggle(
@@ -830,6 +916,7 @@
   function renderWorkingDaysUI() {
     const body = $('wdBody');
     body.textContent = '';
+    wdUnsaved = false;
     if (!cls || !cls.students.length) {
       body.appendChild(emptyState('👥', 'No students found', 'There is no student in this class'));
       return;
@@ -950,6 +1037,7 @@
   }
 
   function wdClassChanged() {
+    wdUnsaved = true;
     setStatus($('wdClassStatus'), 'unsaved');
   }
 
@@ -963,6 +1051,7 @@
   const updateWDLiveStatsFromDOM = updateWDLiveStats;
 
   function onWDInput(tr) {
+    wdUnsaved = true;
     const present = tr.querySelector('.wd-present');
     present.classList.toggle('over-max', present.validity.badInput || present.value.trim().charAt(0) === '-');
     setStatus(tr.querySelector('.row-status'), 'unsaved');
@@ -1023,6 +1112,7 @@
       rows.forEach(function (tr) {
         setStatus(tr.querySelector('.row-status'), 'saved');
       });
+      wdUnsaved = false;
       showToast('Working days data has been saved!', 'success');
     });
   }
@@ -1041,10 +1131,14 @@
         switchTab(b.getAttribute('data-tab'));
       });
     });
-    $('classSelect').addEventListener('change', onClassSelect);
-    $('subjectSelect').addEventListener('change', onSubjectSelect);
-    $('sectionSelect').addEventListener('change', applyFilters);
+    guardSelector('classSelect', anyUnsaved, 'change the class', onClassSelect);
+    // The empty subject entry changes nothing, so it asks nothing.
+    guardSelector('subjectSelect', (v) => unsaved && v !== '', 'change the subject', onSubjectSelect, true);
+    guardSelector('sectionSelect', anyUnsaved, 'change the section', applyFilters);
     $('clearBtn').addEventListener('click', clearSelection);
+    guardUnsaved(anyUnsaved, function () {
+      return unsavedQuestion('leave the page');
+    });
     onKey('s', saveTabOnView);
     waitingStates();
     await populateClassSelect($('classSelect'), 'Select Class');

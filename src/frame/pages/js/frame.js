@@ -33,11 +33,15 @@
 // document.body.dataset.ready becomes '1' and window.pageReady (the promise startPage returns)
 // resolves. Options:
 // { failure: 'Could not load the dashboard' } leads the error toast; { onError(err) } reports a
-// failed start instead of the toast (a message box, a line in a table).
+// failed start instead of the toast (a message box, a line in a table); { focus() } names the field
+// the keyboard starts in. Without it the page opens with the focus in its field marked
+// data-autofocus, else in its first field; the sidebar's "Skip to the form" leads there too.
 // The top bar's right-hand area is #topbarRight (only the dashboard writes into it).
 // Repeated page pieces: radioChips(name, root) for option chips, pageDialog(overlay, onClose) for
 // a dialog written in the page's markup, watchUnsaved(form) for a form whose entries must not be lost
-// by leaving.
+// by leaving, guardUnsaved(changed, question) for any other page's entries, askToLeave(message) for
+// the program's own "Stay" / "Leave without saving" question, leavePage(href) to go elsewhere asking
+// first.
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
 // emptyState(icon, heading, text, extraClass) for a list with nothing to show, saveGuard() for
 // saves that must run one at a time,
@@ -45,7 +49,7 @@
 // exported at the end of this file.
 // Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
 // Shared page functions (globals): startPage(load, options), injectSchoolHeader, showToast(msg, type,
-// ms), showConfirm(msg, fn), formatDate(iso), formatRupee(n) (both synchronous, for drawing tables),
+// ms), showConfirm(msg, fn, action), formatDate(iso), formatRupee(n) (both synchronous, for drawing tables),
 // populateClassSelect(sel, placeholder) (classes in the engine's order of names), suggestRollNo(classId),
 // getInstDueDate(idx) and sessionPreset(yearsAhead) (promises; the session text comes from the
 // engine's one rule), onKey(key, fn), radioChips(name, root), pageDialog(overlay, fn), escapeHtml(text), and for engine commands that take the local day or zone: todayLocalDate()
@@ -176,8 +180,27 @@
     return last || 'index.html';
   }
 
+  // "Skip to the form": the sidebar's first stop for the keyboard, shown only while focused; it
+  // takes the focus to the page's first field (or its content).
+  function buildSkipLink() {
+    const skip = el('a', 'skip-link', 'Skip to the form');
+    skip.href = '#';
+    skip.addEventListener('click', function (e) {
+      e.preventDefault();
+      const main = document.querySelector('main');
+      const field = firstField(pageFocus);
+      if (field) field.focus();
+      else if (main) {
+        main.setAttribute('tabindex', '-1');
+        main.focus();
+      }
+    });
+    return skip;
+  }
+
   function buildSidebar(active) {
     const aside = el('aside', 'sidebar');
+    aside.appendChild(buildSkipLink());
     const brand = el('div', 'sidebar-brand');
     const logo = el('img', 'sidebar-brand-logo');
     logo.src = 'logo.png';
@@ -235,6 +258,7 @@
   }
 
   let frameBuilt = false;
+  let pageFocus = null; // the page's own choice of its first field (startPage's options.focus)
   // Puts the sidebar and the top bar in front of the page's content, once the body exists.
   function buildFrame() {
     if (frameBuilt || !framed()) return;
@@ -307,6 +331,7 @@
   // never ready.
   function startPage(load, options) {
     options = options || {};
+    pageFocus = options.focus || null;
     // Started in one go, so that they travel together: the store's state, the top bar's school and
     // the page's own first reads.
     const ready = Promise.all([
@@ -333,10 +358,35 @@
         showToast(escapeHtml(lead + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
       })
       .then(function () {
+        startKeyboard(pageFocus);
         document.body.dataset.ready = '1';
       });
     window.pageReady = ready;
     return ready;
+  }
+
+  // Where the keyboard starts on a page: the element the page names (options.focus of startPage, a
+  // function), else one marked data-autofocus, else the first field (input, selector, text box) of
+  // the page's content that can take it; none on a page without fields.
+  function firstField(pick) {
+    const main = document.querySelector('main') || document.body;
+    const named = pick ? pick() : main.querySelector('[data-autofocus]');
+    if (named && named.matches(FOCUSABLE) && focusablesIn(named.parentNode).indexOf(named) >= 0) return named;
+    return (
+      focusablesIn(main).filter(function (e) {
+        return e.matches('input, select, textarea');
+      })[0] || null
+    );
+  }
+
+  // A page opens with its first field focused, unless its loading already put the focus somewhere
+  // or a dialog holds it.
+  function startKeyboard(pick) {
+    const active = document.activeElement;
+    if (heldDialogs.length || (active && active !== document.body && active !== document.documentElement))
+      return;
+    const field = firstField(pick);
+    if (field) field.focus();
   }
 
   const TOAST_ICONS = { success: '✓', error: '✕', info: 'ℹ', warning: '⚠' };
@@ -452,18 +502,24 @@
     });
   }
 
-  // message is markup: values from records go through escapeHtml first. Esc answers Cancel; Enter
-  // presses the focused button (Cancel at first, so a stray Enter deletes nothing).
-  function showConfirm(message, onConfirm) {
+  // message is markup: values from records go through escapeHtml first. The accepting button names
+  // what it does: action is its label ("Delete", "↩ Undo") or { label, tone, cancel, onCancel }, where
+  // tone 'danger' (the default) shows it red and 'primary' in the theme colour, cancel labels the
+  // other button ("Cancel") and onCancel runs when the dialog is answered any other way. Esc and a
+  // click on the dimmed area answer as the other button does; Enter presses the focused button, which
+  // is the other one at first, so a stray Enter does nothing.
+  function showConfirm(message, onConfirm, action) {
+    action = typeof action === 'string' ? { label: action } : action || {};
     const overlay = el('div', 'confirm-overlay');
     const box = el('div', 'confirm-box');
     box.setAttribute('role', 'dialog');
     const text = el('div', 'confirm-message');
     text.innerHTML = message;
     const buttons = el('div', 'confirm-buttons');
-    const cancel = el('button', 'confirm-cancel', 'Cancel');
+    const cancel = el('button', 'confirm-cancel', action.cancel || 'Cancel');
     cancel.type = 'button';
-    const confirm = el('button', 'confirm-delete', 'Delete');
+    const tone = action.tone === 'primary' ? 'confirm-primary' : 'confirm-delete';
+    const confirm = el('button', 'confirm-accept ' + tone, action.label || 'Delete');
     confirm.type = 'button';
     buttons.appendChild(cancel);
     buttons.appendChild(confirm);
@@ -477,14 +533,18 @@
       overlay.remove();
       if (release) release();
     }
-    cancel.addEventListener('click', close);
-    onBackdropClick(overlay, close);
+    function dismiss() {
+      close();
+      if (action.onCancel) action.onCancel();
+    }
+    cancel.addEventListener('click', dismiss);
+    onBackdropClick(overlay, dismiss);
     confirm.addEventListener('click', function () {
       close();
       onConfirm();
     });
     document.body.appendChild(overlay);
-    release = holdFocus(box, close, cancel);
+    release = holdFocus(box, dismiss, cancel);
   }
 
   // A dialog written in the page's markup: a .modal-overlay (hidden at first) holding its .modal.
@@ -568,10 +628,79 @@
     if (chip) chip.classList.remove('focus-ring');
   });
 
-  // Unsaved entries of a form. watchUnsaved(form) marks the form changed on any input, and while it
-  // is changed, leaving asks first: the web view's own question when the page is closed, reloaded
-  // or left by an address, and a confirmation for the program's own links. The page calls
-  // .clean() once the entries are saved or cleared; .changed() tells whether there is anything to lose.
+  // Entries that leaving would lose. guardUnsaved(changed, question) tells the frame how to know
+  // that a page holds some: changed() is true while they are there, and question (markup, or a
+  // function giving it) is what to ask before leaving ("… Leave the page and lose them?"). While any
+  // says so, every way of leaving that the program makes itself (its links, leavePage(href)) asks
+  // first in the program's own dialog; reloading or closing the page gets the web view's own
+  // question, the only one a page can raise there.
+  const unsavedChecks = [];
+  let leaving = false;
+
+  function unsavedNow() {
+    for (let i = 0; i < unsavedChecks.length; i++) if (unsavedChecks[i].changed()) return unsavedChecks[i];
+    return null;
+  }
+
+  // The program's own question before unsaved entries are dropped: "Stay" is the default (focused,
+  // and Esc or a click beside the box answer it), "Leave without saving" the other choice. message
+  // is markup; resolves to true for leaving.
+  function askToLeave(message) {
+    return new Promise(function (resolve) {
+      showConfirm(
+        '<b>Unsaved entries</b><br>' + message,
+        function () {
+          resolve(true);
+        },
+        {
+          label: 'Leave without saving',
+          cancel: 'Stay',
+          onCancel: function () {
+            resolve(false);
+          },
+        },
+      );
+    });
+  }
+
+  // Goes to another page of the program, asking first while there are unsaved entries; resolves to
+  // whether it went.
+  function leavePage(href) {
+    const pending = unsavedNow();
+    const question =
+      pending && (typeof pending.question === 'function' ? pending.question() : pending.question);
+    return (pending ? askToLeave(question) : Promise.resolve(true)).then(function (go) {
+      if (go) {
+        leaving = true;
+        window.location.href = href;
+      }
+      return go;
+    });
+  }
+
+  function guardUnsaved(changed, question) {
+    if (!unsavedChecks.length) {
+      window.addEventListener('beforeunload', function (e) {
+        if (leaving || !unsavedNow()) return;
+        e.preventDefault();
+        e.returnValue = '';
+      });
+      document.addEventListener('click', function (e) {
+        if (e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || !unsavedNow())
+          return;
+        const link = e.target.closest && e.target.closest('a[href]');
+        if (!link || link.hasAttribute('download') || (link.target && link.target !== '_self')) return;
+        if (link.getAttribute('href').charAt(0) === '#') return;
+        e.preventDefault();
+        leavePage(link.href);
+      });
+    }
+    unsavedChecks.push({ changed: changed, question: question });
+  }
+
+  // Unsaved entries of a form: watchUnsaved(form) marks the form changed on any input, and while it
+  // is changed, leaving asks first (guardUnsaved). The page calls .clean() once the entries are saved
+  // or cleared; .changed() tells whether there is anything to lose.
   function watchUnsaved(form) {
     let changed = false;
     function mark() {
@@ -579,25 +708,9 @@
     }
     form.addEventListener('input', mark);
     form.addEventListener('change', mark);
-    window.addEventListener('beforeunload', function (e) {
-      if (!changed) return;
-      e.preventDefault();
-      e.returnValue = '';
-    });
-    document.addEventListener('click', function (e) {
-      if (!changed || e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey) return;
-      const link = e.target.closest && e.target.closest('a[href]');
-      if (!link || link.hasAttribute('download') || (link.target && link.target !== '_self')) return;
-      if (link.getAttribute('href').charAt(0) === '#') return;
-      e.preventDefault();
-      showConfirm(
-        '<b>Unsaved entries</b><br>This form has entries that are not saved yet. Leave the page and lose them?',
-        function () {
-          changed = false;
-          window.location.href = link.href;
-        },
-      );
-    });
+    guardUnsaved(function () {
+      return changed;
+    }, 'This form has entries that are not saved yet. Leave the page and lose them?');
     return {
       changed: function () {
         return changed;
@@ -765,6 +878,9 @@
   window.radioChips = radioChips;
   window.pageDialog = pageDialog;
   window.watchUnsaved = watchUnsaved;
+  window.guardUnsaved = guardUnsaved;
+  window.askToLeave = askToLeave;
+  window.leavePage = leavePage;
   window.showToast = showToast;
   window.showConfirm = showConfirm;
   window.formatDate = formatDate;

@@ -397,9 +397,13 @@
       mode === 'replace'
         ? 'All existing data will be deleted and replaced from the backup. <b>This cannot be undone!</b> Continue?'
         : 'Backup data will get merged into the existing data. Continue?';
-    showConfirm(message, function () {
-      executeRestore(mode);
-    });
+    showConfirm(
+      message,
+      function () {
+        executeRestore(mode);
+      },
+      mode === 'replace' ? 'Replace All' : 'Merge',
+    );
   }
 
   function logLine(text) {
@@ -499,26 +503,31 @@
       '⚠️ <b>ALL DATA WILL BE DELETED</b><br><br>Students, marks, fees, transport — Everything will be ' +
         'permanently deleted.<br><br>Have you taken a backup before?',
       function () {
-        showConfirm('🚨 <b>Last chance!</b><br>This action cannot be undone. Are you sure?', function () {
-          if (resetting) return;
-          resetting = true;
-          $('resetBtn').disabled = true;
-          resetAllStores().then(
-            function () {
-              showToast('All the data has been deleted. The app will start fresh.', 'success');
-              setTimeout(function () {
-                window.location.href = 'school-setup.html';
-              }, 1800);
-            },
-            function (err) {
-              console.error('Full reset:', err);
-              showToast('❌ The data could not be deleted: ' + escapeHtml(err.message), 'error', 6000);
-              resetting = false;
-              $('resetBtn').disabled = false;
-            },
-          );
-        });
+        showConfirm(
+          '🚨 <b>Last chance!</b><br>This action cannot be undone. Are you sure?',
+          function () {
+            if (resetting) return;
+            resetting = true;
+            $('resetBtn').disabled = true;
+            resetAllStores().then(
+              function () {
+                showToast('All the data has been deleted. The app will start fresh.', 'success');
+                setTimeout(function () {
+                  window.location.href = 'school-setup.html';
+                }, 1800);
+              },
+              function (err) {
+                console.error('Full reset:', err);
+                showToast('❌ The data could not be deleted: ' + escapeHtml(err.message), 'error', 6000);
+                resetting = false;
+                $('resetBtn').disabled = false;
+              },
+            );
+          },
+          'Delete all the data',
+        );
       },
+      'Delete all the data',
     );
   }
 

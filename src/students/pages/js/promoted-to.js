@@ -415,17 +415,21 @@
   }
 
   function clearHistory() {
-    showConfirm('Do you want to delete all promotion history?', function () {
-      window.clearAllPromotionHistory().then(
-        function () {
-          renderHistory();
-          showToast('History cleared', 'success');
-        },
-        function (err) {
-          showToast(escapeHtml('The history could not be cleared: ' + messageOf(err)), 'error', 5000);
-        },
-      );
-    });
+    showConfirm(
+      'Do you want to delete all promotion history?',
+      function () {
+        window.clearAllPromotionHistory().then(
+          function () {
+            renderHistory();
+            showToast('History cleared', 'success');
+          },
+          function (err) {
+            showToast(escapeHtml('The history could not be cleared: ' + messageOf(err)), 'error', 5000);
+          },
+        );
+      },
+      'Delete',
+    );
   }
 
   function undoPromotion(entry) {
@@ -460,6 +464,7 @@
           },
         );
       },
+      { label: '↩ Undo', tone: 'primary' },
     );
   }
 

@@ -249,6 +249,7 @@
     showConfirm(
       '<b>Clear the form?</b><br>The entries typed so far are not saved and will be lost.',
       clearForm,
+      'Clear',
     );
   }
 

@@ -475,33 +475,37 @@
       'Undo the last import?<br>The <b>' + count(last.added) + '</b> students it added will be deleted';
     if (last.updated) text += ', the <b>' + count(last.updated) + '</b> it updated put back as they were';
     if (last.classes) text += ', and the <b>' + count(last.classes) + '</b> classes it created deleted';
-    showConfirm(text + '.', function () {
-      busy = true;
-      undoLastImport(last.importId)
-        .then(function (r) {
-          showToast(
-            escapeHtml(
-              'Import undone: ' +
-                plural(r.removed, 'student', 'students') +
-                ' removed' +
-                (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
-            ),
-            'success',
-            5000,
-          );
-        })
-        .catch(function (err) {
-          console.error('Undo import:', err);
-          showToast(escapeHtml(messageOf(err)), 'error', 6000);
-        })
-        .then(function () {
-          busy = false;
-          return Promise.all([window.loadRegister(), refreshUndoImport()]);
-        })
-        .catch(function (err) {
-          showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
-        });
-    });
+    showConfirm(
+      text + '.',
+      function () {
+        busy = true;
+        undoLastImport(last.importId)
+          .then(function (r) {
+            showToast(
+              escapeHtml(
+                'Import undone: ' +
+                  plural(r.removed, 'student', 'students') +
+                  ' removed' +
+                  (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
+              ),
+              'success',
+              5000,
+            );
+          })
+          .catch(function (err) {
+            console.error('Undo import:', err);
+            showToast(escapeHtml(messageOf(err)), 'error', 6000);
+          })
+          .then(function () {
+            busy = false;
+            return Promise.all([window.loadRegister(), refreshUndoImport()]);
+          })
+          .catch(function (err) {
+            showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
+          });
+      },
+      '↩ Undo',
+    );
   }
 
   $('undoImportBtn').addEventListener('click', undoImport);
