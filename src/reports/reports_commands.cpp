@@ -18,20 +18,22 @@ Json classFilterArg(const Args& a, size_t i) {
 // One command per report, each taking the page's class filter where the report reads it. They
 // only read.
 void registerReportsCommands(Dispatcher& d) {
-    d.add("getStudentRegisterReport", [](Engine& e, const Args& a) {
+    d.addRead("getStudentRegisterReport", [](Engine& e, const Args& a) {
         return studentRegisterReport(e.store(), classFilterArg(a, 0), a.utcOffsetMinutes(1));
     });
-    d.add("getClassStrengthReport", [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
-    d.add("getFeeDueReport",
-          [](Engine& e, const Args& a) { return feeDueReport(e.store(), classFilterArg(a, 0)); });
-    d.add("getFeeCollectionSummary", [](Engine& e, const Args&) { return feeCollectionSummary(e.store()); });
-    d.add("getCasteCategoryReport",
-          [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
-    d.add("getMarksSummary",
-          [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
+    d.addRead("getClassStrengthReport",
+              [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
+    d.addRead("getFeeDueReport",
+              [](Engine& e, const Args& a) { return feeDueReport(e.store(), classFilterArg(a, 0)); });
+    d.addRead("getFeeCollectionSummary",
+              [](Engine& e, const Args&) { return feeCollectionSummary(e.store()); });
+    d.addRead("getCasteCategoryReport",
+              [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
+    d.addRead("getMarksSummary",
+              [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
     // exportReportCsv(classId, reportKey, utcOffsetMinutes): the Student Register rows of that class
     // filter as {text, fileName}, the file named after the report on screen.
-    d.add("exportReportCsv", [](Engine& e, const Args& a) {
+    d.addRead("exportReportCsv", [](Engine& e, const Args& a) {
         const Json classFilter = classFilterArg(a, 0);
         const std::string key = a.text(1, "reportKey");
         if (!isReportKey(key))
