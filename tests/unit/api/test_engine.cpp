@@ -134,7 +134,7 @@ TEST(EngineReads, WhatAReadKeepsFollowsEveryWrite) {
         for (int i = 0; i < 4; ++i)
             reads.push_back(std::async(std::launch::async, [&] {
                 return std::pair(door.invoke("getAllStudents", Json::array()).size(),
-                                 door.invoke("getCollectState", {ravi})["remainingText"]);
+                                 door.invoke("getCollectState", Json::array({ravi}))["remainingText"]);
             }));
         std::vector<std::pair<std::size_t, Json>> out;
         for (auto& r : reads)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -254,8 +253,7 @@ TEST_F(BackupCommandsTest, CollectionsDuringARestoreAreRefusedNeverLost) {
         };
         std::vector<Fired> fired;
         for (int i = 0; i < 3; ++i, ++round) {
-            char no[8];
-            std::snprintf(no, sizeof no, "%04d", 100 + round);
+            const std::string no = "0" + std::to_string(100 + round);
             const Json fee = {{{"studentId", student},
                                {"amount", 500},
                                {"receiptNo", std::string("RCP-") + no},
@@ -289,26 +287,25 @@ TEST_F(BackupCommandsTest, CollectionsDuringARestoreAreRefusedNeverLost) {
                 EXPECT_EQ(body, Json({{"error", kRestoreRunning}})) << mode;
                 continue;
             }
-            // Answered "saved": it must still be there.
+            // Answered "saved": it must still be there, under its receipt number.
             const Json& saved = body["result"];
-            if (f.command == "collectFee") {
-                EXPECT_TRUE(std::find(fees.begin(), fees.end(), saved) != fees.end())
+            const bool fee = f.command == "collectFee";
+            const Json ids = fee ? Json::array({saved["id"]}) : saved["ids"];
+            const Json& stored = fee ? fees : transports;
+            for (const auto& id : ids)
+                EXPECT_TRUE(std::any_of(
+                    stored.begin(), stored.end(),
+                    [&](const Json& p) { return p["id"] == id && p["receiptNo"] == saved["receiptNo"]; }))
                     << mode << ": " << saved << " was answered saved and is gone";
-            } else {
-                for (const auto& id : saved["ids"])
-                    EXPECT_TRUE(std::any_of(
-                        transports.begin(), transports.end(),
-                        [&](const Json& p) { return p["id"] == id && p["receiptNo"] == saved["receiptNo"]; }))
-                        << mode << ": " << saved << " was answered saved and is gone";
-            }
         }
     }
     // Once the restore has ended, collections are taken again.
-    EXPECT_EQ(call("collectFee", {{{"studentId", student},
-                                   {"amount", 500},
-                                   {"receiptNo", "RCP-0900"},
-                                   {"date", "2025-08-10"},
-                                   {"installment", 1},
-                                   {"mode", "Cash"}}})["receiptNo"],
-              "RCP-0900");
+    const std::size_t before = call("getAllPayments", Json::array()).size();
+    call("collectFee", {{{"studentId", student},
+                         {"amount", 500},
+                         {"receiptNo", "RCP-0900"},
+                         {"date", "2025-08-10"},
+                         {"installment", 1},
+                         {"mode", "Cash"}}});
+    EXPECT_EQ(call("getAllPayments", Json::array()).size(), before + 1);
 }
