@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     {
         // As the server does it: the file written to the work file as it arrives, checked, then
         // restored by the job on its own connection.
-        BackupJobs jobs(dir.string(), db);
+        WriteBar writeBar;
+        BackupJobs jobs(dir.string(), db, writeBar);
         Timer t;
         std::string id = jobs.beginUpload("backup.json", double(fs::file_size(file)));
         std::ifstream in(file, std::ios::binary);

@@ -9,13 +9,13 @@ namespace sorvint {
 
 Dispatcher::Dispatcher(Engine& engine) : engine_(engine) {}
 
-void Dispatcher::add(const std::string& name, Handler handler) {
-    handlers_[name] = std::move(handler);
+void Dispatcher::add(const std::string& name, Access access, Handler handler) {
+    commands_[name] = Command{access, std::move(handler)};
 }
 
 std::vector<std::string> Dispatcher::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, h] : handlers_)
+    for (const auto& [name, c] : commands_)
         out.push_back(name);
     return out;
 }
@@ -39,22 +39,31 @@ Dispatcher::Answer wireAnswer(int status, const Json& body) {
 
 } // namespace
 
+Access Dispatcher::access(const std::string& name) const {
+    auto it = commands_.find(name);
+    if (it == commands_.end())
+        throw RefusedError("Unknown command: " + shownName(name));
+    return it->second.access;
+}
+
 Json Dispatcher::invoke(const std::string& name, const Json& args) {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end())
+    auto it = commands_.find(name);
+    if (it == commands_.end())
         throw RefusedError("Unknown command: " + shownName(name));
     if (!args.is_array())
         throw RefusedError(shownName(name) + ": arguments must be a list");
     Args reader(name, args);
-    return engine_.locked([&] {
+    const Command& command = it->second;
+    auto run = [&] {
         try {
-            return it->second(engine_, reader);
+            return command.handler(engine_, reader);
         } catch (const Json::type_error& e) {
             throw RefusedError(name + ": an argument or record field has the wrong type (" + e.what() + ")");
         } catch (const Json::out_of_range& e) {
             throw RefusedError(name + ": a required field is missing (" + e.what() + ")");
         }
-    });
+    };
+    return command.access == Access::Write ? engine_.writing(run) : engine_.reading(run);
 }
 
 Dispatcher::Answer Dispatcher::invokeWire(std::string_view request) {

@@ -7,6 +7,14 @@
 
 namespace sorvint {
 
+namespace {
+
+// The command this thread is running: whose engine, on which connection.
+thread_local Engine* currentEngine = nullptr;
+thread_local RecordStore* currentStore = nullptr;
+
+} // namespace
+
 Engine::Engine(const std::string& dataDir, Clock clock)
     : dataDir_(dataDir),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {
@@ -19,9 +27,70 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     lock_ = std::make_unique<FolderLock>((std::filesystem::path(dataDir) / "sorvint.lock").string());
     store_ = std::make_unique<RecordStore>(
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
-    backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path());
+    backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path(), writeBar_);
 }
 
 Engine::~Engine() = default;
+
+RecordStore& Engine::store() {
+    return currentEngine == this && currentStore ? *currentStore : *store_;
+}
+
+void Engine::refuseWhileBarred() const {
+    if (writeBar_.raised())
+        throw RefusedError(kRestoreRunning);
+}
+
+std::unique_ptr<RecordStore> Engine::takeReader() {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return reader;
+        }
+    }
+    return store_->reader();
+}
+
+void Engine::giveBackReader(std::unique_ptr<RecordStore> reader) {
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    idleReaders_.push_back(std::move(reader));
+}
+
+Engine::Scope::Scope(Engine& engine, Access access)
+    : engine_(engine), outerEngine_(currentEngine), outerStore_(currentStore) {
+    RecordStore* store = engine.store_.get();
+    if (access == Access::Write) {
+        // Refused before waiting for the write in progress, and again after it: a restore may
+        // have started meanwhile.
+        engine.refuseWhileBarred();
+        writeLock_ = std::unique_lock<std::recursive_mutex>(engine.writeMutex_);
+        engine.refuseWhileBarred();
+    } else if (!(currentEngine == &engine && currentStore)) {
+        reader_ = engine.takeReader();
+        // One snapshot for the whole command: its lists and totals are of one moment, however
+        // many writes land meanwhile.
+        reader_->exec("BEGIN");
+        store = reader_.get();
+    } else {
+        store = currentStore; // a read inside a command reads where that command does
+    }
+    currentEngine = &engine;
+    currentStore = store;
+}
+
+Engine::Scope::~Scope() {
+    currentEngine = outerEngine_;
+    currentStore = outerStore_;
+    if (!reader_)
+        return;
+    try {
+        reader_->exec("COMMIT");
+    } catch (const std::exception&) {
+        return; // a connection that cannot end its read is closed, not used again
+    }
+    engine_.giveBackReader(std::move(reader_));
+}
 
 } // namespace sorvint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../store/record_store.h"
+#include "../store/write_bar.h"
 #include "folder_lock.h"
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace sorvint {
 
@@ -25,25 +27,60 @@ class Engine {
     explicit Engine(const std::string& dataDir, Clock clock = {});
     ~Engine();
 
-    RecordStore& store() { return *store_; }
+    // The connection of the command this thread is running: a read connection of its own for a
+    // read, the one writing connection otherwise.
+    RecordStore& store();
     std::chrono::system_clock::time_point now() const { return clock_(); }
     const std::string& dataDir() const { return dataDir_; }
     // Exports and restores running beside the commands, with their work files.
     BackupJobs& backupJobs() { return *backupJobs_; }
+    // Raised while the records are replaced as a whole (a restore, a reset): writes are refused.
+    WriteBar& writeBar() { return writeBar_; }
 
-    // Commands run one at a time, in the order they arrive.
-    template <typename F> decltype(auto) locked(F&& fn) {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Writes run one at a time, in the order they arrive, on the writing connection; while the
+    // write bar is raised they are refused at once with kRestoreRunning.
+    template <typename F> decltype(auto) writing(F&& fn) {
+        Scope scope(*this, Access::Write);
+        return fn();
+    }
+    // Reads run beside the writes and beside each other, each on a read connection of its own, so
+    // that a long write (or one waiting for the file's lock) never holds them up. Each connection
+    // sees the records as the last write committed them.
+    template <typename F> decltype(auto) reading(F&& fn) {
+        Scope scope(*this, Access::Read);
         return fn();
     }
 
   private:
+    enum class Access { Read, Write };
+    // Sets which connection store() answers on this thread for the length of one command.
+    class Scope {
+      public:
+        Scope(Engine& engine, Access access);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        Engine& engine_;
+        std::unique_lock<std::recursive_mutex> writeLock_;
+        std::unique_ptr<RecordStore> reader_;
+        Engine* outerEngine_;
+        RecordStore* outerStore_;
+    };
+    void refuseWhileBarred() const;
+    std::unique_ptr<RecordStore> takeReader();
+    void giveBackReader(std::unique_ptr<RecordStore> reader);
+
     std::string dataDir_;
     Clock clock_;
     std::unique_ptr<FolderLock> lock_;
     std::unique_ptr<RecordStore> store_;
+    WriteBar writeBar_;
     std::unique_ptr<BackupJobs> backupJobs_; // after the store: its jobs end first
-    std::recursive_mutex mutex_;
+    std::recursive_mutex writeMutex_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<RecordStore>> idleReaders_;
 };
 
 } // namespace sorvint

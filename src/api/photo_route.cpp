@@ -99,7 +99,7 @@ std::optional<std::int64_t> photoIdOfPath(std::string_view path) {
 }
 
 std::optional<Image> studentPhotoImage(Engine& engine, std::int64_t studentId) {
-    auto photo = engine.locked([&] { return engine.store().studentPhoto(studentId); });
+    auto photo = engine.reading([&] { return engine.store().studentPhoto(studentId); });
     if (!photo)
         return std::nullopt;
     std::string_view text = *photo;

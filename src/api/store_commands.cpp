@@ -96,50 +96,53 @@ Handler accessorHandler(const Accessor& a) {
 
 void registerStoreCommands(Dispatcher& d) {
     // Generic operations by store name.
-    d.add("dbAdd", [](Engine& e, const Args& a) {
+    d.addWrite("dbAdd", [](Engine& e, const Args& a) {
         return Json(e.store().add(a.text(0, "store"), a.object(1, "data")));
     });
-    d.add("dbPut", [](Engine& e, const Args& a) {
+    d.addWrite("dbPut", [](Engine& e, const Args& a) {
         return Json(e.store().put(a.text(0, "store"), a.object(1, "data")));
     });
-    d.add("dbGet",
-          [](Engine& e, const Args& a) { return orNull(e.store().get(a.text(0, "store"), a.key(1, "id"))); });
-    d.add("dbDelete", [](Engine& e, const Args& a) {
+    d.addRead("dbGet", [](Engine& e, const Args& a) {
+        return orNull(e.store().get(a.text(0, "store"), a.key(1, "id")));
+    });
+    d.addWrite("dbDelete", [](Engine& e, const Args& a) {
         e.store().remove(a.text(0, "store"), a.key(1, "id"));
         return Json(nullptr);
     });
-    d.add("dbGetAll", [](Engine& e, const Args& a) { return e.store().getAll(a.text(0, "store")); });
-    d.add("dbGetByIndex", [](Engine& e, const Args& a) {
+    d.addRead("dbGetAll", [](Engine& e, const Args& a) { return e.store().getAll(a.text(0, "store")); });
+    d.addRead("dbGetByIndex", [](Engine& e, const Args& a) {
         return e.store().getByIndex(a.text(0, "store"), a.text(1, "idx"), a.value(2, "val"));
     });
-    d.add("dbClear", [](Engine& e, const Args& a) {
+    d.addWrite("dbClear", [](Engine& e, const Args& a) {
         e.store().clear(a.text(0, "store"));
         return Json(nullptr);
     });
 
     for (const auto& a : kAccessors)
-        d.add(a.name, accessorHandler(a));
+        d.add(a.name, a.kind == Kind::Save || a.kind == Kind::Delete ? Access::Write : Access::Read,
+              accessorHandler(a));
 
-    d.add("saveSchoolInfo",
-          [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
-    d.add("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
-    d.add("savePromotionHistory", [](Engine& e, const Args& a) {
+    d.addWrite("saveSchoolInfo",
+               [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
+    d.addRead("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
+    d.addWrite("savePromotionHistory", [](Engine& e, const Args& a) {
         return Json(savePromotionHistory(e.store(), a.object(0, "entry")));
     });
-    d.add("getAllPromotionHistory", [](Engine& e, const Args&) { return getAllPromotionHistory(e.store()); });
-    d.add("clearAllPromotionHistory", [](Engine& e, const Args&) {
+    d.addRead("getAllPromotionHistory",
+              [](Engine& e, const Args&) { return getAllPromotionHistory(e.store()); });
+    d.addWrite("clearAllPromotionHistory", [](Engine& e, const Args&) {
         e.store().clear("promotionHistory");
         return Json(nullptr);
     });
     // The page hands over the text earlier versions kept; the answer says whether to remove it.
-    d.add("migratePromotionHistory", [](Engine& e, const Args& a) {
+    d.addWrite("migratePromotionHistory", [](Engine& e, const Args& a) {
         return Json(migratePromotionHistory(e.store(), a.text(0, "text")));
     });
-    d.add("deleteClassCascade", [](Engine& e, const Args& a) {
+    d.addWrite("deleteClassCascade", [](Engine& e, const Args& a) {
         deleteClassCascade(e.store(), a.key(0, "classId"));
         return Json(nullptr);
     });
-    d.add("deleteStudentCascade", [](Engine& e, const Args& a) {
+    d.addWrite("deleteStudentCascade", [](Engine& e, const Args& a) {
         deleteStudentCascade(e.store(), a.key(0, "studentId"));
         return Json(nullptr);
     });
@@ -147,7 +150,7 @@ void registerStoreCommands(Dispatcher& d) {
     // file is, whether it was found damaged (then with the message every page shows), and the
     // records that lists leave out because they cannot be read ("unreadable": [{store, id,
     // message}]), which every page shows once.
-    d.add("storeInfo", [](Engine& e, const Args&) {
+    d.addRead("storeInfo", [](Engine& e, const Args&) {
         Json stores = Json::array();
         for (const auto& s : storeSchema())
             stores.push_back(s.name);

@@ -61,18 +61,64 @@ class TemplateContext : public mu::context<std::string> {
     mutable std::map<std::string, mu::data> partials_;
 };
 
+// The same escaping as the library's own, a run of plain characters at a time rather than one
+// character at a time: a sheet of forty cards escapes a long field forty times.
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&apos;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text, from, i - from);
+        out += entity;
+        from = i + 1;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// Collects the rendered pieces straight into the document, without a stream's copy of it all.
+struct Collected {
+    std::string text;
+    Collected& operator<<(const std::string& piece) {
+        text += piece;
+        return *this;
+    }
+};
+
 } // namespace
 
 std::string renderDocument(std::string_view templateName, const nlohmann::ordered_json& view) {
     mu::mustache tmpl{std::string(templateText(templateName))};
     if (!tmpl.is_valid())
         throw std::logic_error("Template " + std::string(templateName) + ": " + tmpl.error_message());
+    tmpl.set_custom_escape(escapeHtml);
     const mu::data data = toData(view);
     TemplateContext context(&data);
-    std::string html = tmpl.render(context);
+    Collected html;
+    tmpl.render(context, html);
     if (!tmpl.is_valid())
         throw std::logic_error("Template " + std::string(templateName) + ": " + tmpl.error_message());
-    return html;
+    return std::move(html.text);
 }
 
 } // namespace sorvint

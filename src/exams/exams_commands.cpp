@@ -44,32 +44,32 @@ std::vector<std::int64_t> idList(const Json& list) {
 } // namespace
 
 void registerExamsCommands(Dispatcher& d) {
-    d.add("getMarksEntryClass",
-          [](Engine& e, const Args& a) { return marksEntryClass(e.store(), a.key(0, "classId")); });
-    d.add("getSubjectMarks", [](Engine& e, const Args& a) {
+    d.addRead("getMarksEntryClass",
+              [](Engine& e, const Args& a) { return marksEntryClass(e.store(), a.key(0, "classId")); });
+    d.addRead("getSubjectMarks", [](Engine& e, const Args& a) {
         return subjectMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"));
     });
-    d.add("saveExamMarks", [](Engine& e, const Args& a) {
+    d.addWrite("saveExamMarks", [](Engine& e, const Args& a) {
         return saveExamMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"), a.text(2, "exam"),
                              a.array(3, "rows"));
     });
-    d.add("clearExamMarks", [](Engine& e, const Args& a) {
+    d.addWrite("clearExamMarks", [](Engine& e, const Args& a) {
         return clearExamMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"), a.text(2, "exam"),
                               a.array(3, "studentIds"));
     });
-    d.add("saveActivityEntries", [](Engine& e, const Args& a) {
+    d.addWrite("saveActivityEntries", [](Engine& e, const Args& a) {
         return saveActivityEntries(e.store(), a.key(0, "classId"), a.array(1, "rows"));
     });
-    d.add("saveWorkingDaysEntries", [](Engine& e, const Args& a) {
+    d.addWrite("saveWorkingDaysEntries", [](Engine& e, const Args& a) {
         return saveWorkingDaysEntries(e.store(), a.key(0, "classId"), a.object(1, "classLevel"),
                                       a.array(2, "rows"));
     });
-    d.add("getClassResults", [](Engine& e, const Args& a) {
+    d.addRead("getClassResults", [](Engine& e, const Args& a) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         return classResults(ResultClass::load(e.store(), a.key(0, "classId")), term);
     });
     // getMarksheetDocument(classId, term, studentIds, options): {html, fileName}.
-    d.add("getMarksheetDocument", [](Engine& e, const Args& a) {
+    d.addRead("getMarksheetDocument", [](Engine& e, const Args& a) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         const std::vector<std::int64_t> ids = idList(a.array(2, "studentIds"));
         const MarksheetOptions options = marksheetOptions(a, a.object(3, "options"));

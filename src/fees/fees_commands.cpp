@@ -14,22 +14,23 @@ void registerTransportCommands(Dispatcher& d);
 
 void registerFeesCommands(Dispatcher& d) {
     registerTransportCommands(d);
-    d.add("nextReceiptNo",
-          [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kFeeReceipts)); });
+    d.addRead("nextReceiptNo",
+              [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kFeeReceipts)); });
     // The four instalments of an annual fee as the form previews them (any number; 0 for none).
-    d.add("splitAnnualFee", [](Engine&, const Args& a) {
+    d.addRead("splitAnnualFee", [](Engine&, const Args& a) {
         const auto annual = wholeRupees(a.value(0, "annualFee"));
         Json parts = Json::array();
         for (auto p : splitAnnualFee(annual ? *annual : 0))
             parts.push_back(p);
         return parts;
     });
-    d.add("saveFeeStructure",
-          [](Engine& e, const Args& a) { return Json(saveFeeStructure(e.store(), a.object(0, "data"))); });
-    d.add("getFeeMaster", [](Engine& e, const Args&) { return feeMasterRows(e.store()); });
+    d.addWrite("saveFeeStructure", [](Engine& e, const Args& a) {
+        return Json(saveFeeStructure(e.store(), a.object(0, "data")));
+    });
+    d.addRead("getFeeMaster", [](Engine& e, const Args&) { return feeMasterRows(e.store()); });
     // getFeeCollection(classId, today, search, show, page): one page of the collection table and the
     // summary; classId null for every class, today the page's calendar day.
-    d.add("getFeeCollection", [](Engine& e, const Args& a) {
+    d.addRead("getFeeCollection", [](Engine& e, const Args& a) {
         FeeTableQuery q;
         q.classId = a.has(0) ? Json(a.key(0, "classId")) : Json();
         q.today = a.day(1, "today");
@@ -38,11 +39,12 @@ void registerFeesCommands(Dispatcher& d) {
         q.page = a.has(4) ? static_cast<long long>(std::clamp(a.number(4, "page"), 1.0, 1e9)) : 1;
         return feeTable(e.store(), q);
     });
-    d.add("getCollectState", [](Engine& e, const Args& a) {
+    d.addRead("getCollectState", [](Engine& e, const Args& a) {
         return collectState(e.store(), a.key(0, "studentId"), a.utcOffsetMinutes(1));
     });
-    d.add("collectFee", [](Engine& e, const Args& a) { return collectFee(e.store(), a.object(0, "data")); });
-    d.add("getFeeReceiptDocument", [](Engine& e, const Args& a) {
+    d.addWrite("collectFee",
+               [](Engine& e, const Args& a) { return collectFee(e.store(), a.object(0, "data")); });
+    d.addRead("getFeeReceiptDocument", [](Engine& e, const Args& a) {
         return feeReceiptDocument(e.store(), a.key(0, "paymentId"), a.has(1) ? a.text(1, "look") : "print",
                                   a.utcOffsetMinutes(2));
     });

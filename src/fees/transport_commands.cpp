@@ -28,32 +28,33 @@ int yearArg(const Args& a, size_t i) {
 } // namespace
 
 void registerTransportCommands(Dispatcher& d) {
-    d.add("nextTrReceiptNo",
-          [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kTransportReceipts)); });
+    d.addRead("nextTrReceiptNo",
+              [](Engine& e, const Args&) { return Json(nextReceiptNumber(e.store(), kTransportReceipts)); });
     // getMonthStatus(month, year, joinMonth, joinYear, today)
-    d.add("getMonthStatus", [](Engine&, const Args& a) {
+    d.addRead("getMonthStatus", [](Engine&, const Args& a) {
         return Json(monthStatusName(
             getMonthStatus(monthArg(a, 0), yearArg(a, 1), monthArg(a, 2), yearArg(a, 3), a.day(4, "today"))));
     });
-    d.add("saveRoute",
-          [](Engine& e, const Args& a) { return Json(saveRoute(e.store(), a.object(0, "data"))); });
-    d.add("getTransportRoutes", [](Engine& e, const Args&) { return transportRoutes(e.store()); });
-    d.add("saveStudentTransport", [](Engine& e, const Args& a) {
+    d.addWrite("saveRoute",
+               [](Engine& e, const Args& a) { return Json(saveRoute(e.store(), a.object(0, "data"))); });
+    d.addRead("getTransportRoutes", [](Engine& e, const Args&) { return transportRoutes(e.store()); });
+    d.addWrite("saveStudentTransport", [](Engine& e, const Args& a) {
         return Json(saveStudentTransport(e.store(), a.object(0, "data")));
     });
-    d.add("removeStudentTransport",
-          [](Engine& e, const Args& a) { return Json(removeStudentTransport(e.store(), a.key(0, "id"))); });
+    d.addWrite("removeStudentTransport", [](Engine& e, const Args& a) {
+        return Json(removeStudentTransport(e.store(), a.key(0, "id")));
+    });
     // getTransportStudents(routeId, search): routeId null for every route.
-    d.add("getTransportStudents", [](Engine& e, const Args& a) {
+    d.addRead("getTransportStudents", [](Engine& e, const Args& a) {
         return transportStudents(e.store(), a.has(0) ? Json(a.key(0, "routeId")) : Json(),
                                  a.has(1) ? a.text(1, "search") : "");
     });
-    d.add("getAssignableStudents", [](Engine& e, const Args& a) {
+    d.addRead("getAssignableStudents", [](Engine& e, const Args& a) {
         return assignableStudents(e.store(), a.value(0, "classId"),
                                   a.has(1) ? a.value(1, "editingStudentId") : Json());
     });
     // getTransportCollection(month, year, routeId, search, show, today, page)
-    d.add("getTransportCollection", [](Engine& e, const Args& a) {
+    d.addRead("getTransportCollection", [](Engine& e, const Args& a) {
         TransportTableQuery q;
         q.month = monthArg(a, 0);
         q.year = yearArg(a, 1);
@@ -65,18 +66,18 @@ void registerTransportCommands(Dispatcher& d) {
         return transportCollection(e.store(), q);
     });
     // getTransportCollectState(studentId, month, year, today)
-    d.add("getTransportCollectState", [](Engine& e, const Args& a) {
+    d.addRead("getTransportCollectState", [](Engine& e, const Args& a) {
         return transportCollectState(e.store(), a.key(0, "studentId"), monthArg(a, 1), yearArg(a, 2),
                                      a.day(3, "today"));
     });
-    d.add("getTransportHistory",
-          [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
+    d.addRead("getTransportHistory",
+              [](Engine& e, const Args& a) { return transportHistory(e.store(), a.key(0, "studentId")); });
     // collectTransportFee(data, today)
-    d.add("collectTransportFee", [](Engine& e, const Args& a) {
+    d.addWrite("collectTransportFee", [](Engine& e, const Args& a) {
         return collectTransportFee(e.store(), a.object(0, "data"), a.day(1, "today"));
     });
     // getTransportReceiptDocument(paymentIds, look, utcOffsetMinutes)
-    d.add("getTransportReceiptDocument", [](Engine& e, const Args& a) {
+    d.addRead("getTransportReceiptDocument", [](Engine& e, const Args& a) {
         std::vector<std::int64_t> ids;
         for (const auto& id : a.array(0, "paymentIds")) {
             if (!id.is_number_integer())

@@ -8,11 +8,11 @@
 namespace sorvint {
 
 void registerFrameCommands(Dispatcher& d) {
-    d.add("suggestRollNo", [](Engine& e, const Args& a) {
+    d.addRead("suggestRollNo", [](Engine& e, const Args& a) {
         return Json(suggestRollNo(e.store(), a.size() > 0 ? a.value(0, "classId") : Json()));
     });
     // getInstDueDate(instIdx, today): the due day of an instalment as year-month-day, or null.
-    d.add("getInstDueDate", [](Engine&, const Args& a) {
+    d.addRead("getInstDueDate", [](Engine&, const Args& a) {
         const Json& idx = a.value(0, "instIdx");
         const CalendarDay today = a.day(1, "today");
         if (!idx.is_number() ||
@@ -22,7 +22,7 @@ void registerFrameCommands(Dispatcher& d) {
         return due ? Json(due->text()) : Json(nullptr);
     });
     // getSessionText(today, yearsAhead): the session of the page's day, moved on (1: the next one).
-    d.add("getSessionText", [](Engine&, const Args& a) {
+    d.addRead("getSessionText", [](Engine&, const Args& a) {
         const CalendarDay today = a.day(0, "today");
         const double ahead = a.has(1) ? a.number(1, "yearsAhead") : 0;
         if (ahead != static_cast<double>(static_cast<int>(ahead)) || ahead < -100 || ahead > 100)
@@ -30,19 +30,19 @@ void registerFrameCommands(Dispatcher& d) {
         return Json(sessionText(today, static_cast<int>(ahead)));
     });
     // getDashboardSummary(today, utcOffsetMinutes): the page passes its local day and zone.
-    d.add("getDashboardSummary", [](Engine& e, const Args& a) {
+    d.addRead("getDashboardSummary", [](Engine& e, const Args& a) {
         const CalendarDay today = a.day(0, "today");
         return dashboardSummary(e.store(), today, a.utcOffsetMinutes(1));
     });
     // The five examinations in their order, with the subject field of each one's maximum.
-    d.add("getExaminations", [](Engine&, const Args&) {
+    d.addRead("getExaminations", [](Engine&, const Args&) {
         Json list = Json::array();
         for (const auto& e : kExaminations)
             list.push_back(
                 {{"key", e.key}, {"label", e.label}, {"maxField", e.maxField}, {"defaultMax", e.defaultMax}});
         return list;
     });
-    d.add("saveSchoolSetup", [](Engine& e, const Args& a) {
+    d.addWrite("saveSchoolSetup", [](Engine& e, const Args& a) {
         return Json(saveSchoolSetup(e.store(), a.object(0, "data"), e.now()));
     });
 }

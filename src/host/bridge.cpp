@@ -32,11 +32,13 @@ QString errorText(const std::string& message) {
 Bridge::Bridge(Dispatcher& dispatcher, PrintWindows& printWindows, ChosenFiles& chosenFiles, QObject* parent)
     : QObject(parent), dispatcher_(dispatcher), printWindows_(printWindows), chosenFiles_(chosenFiles) {
     worker_.setMaxThreadCount(1);
+    reads_.setMaxThreadCount(4);
     reader_.setMaxThreadCount(1);
 }
 
 Bridge::~Bridge() {
     reader_.waitForDone();
+    reads_.waitForDone();
     worker_.waitForDone();
 }
 
@@ -52,7 +54,10 @@ QFuture<QString> Bridge::invoke(const QString& request) {
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();
-    worker_.start([this, promise, text] {
+    const Json command = parsed.is_object() ? parsed.value("command", Json()) : Json();
+    const bool read = command.is_string() && dispatcher_.has(command.get<std::string>()) &&
+                      dispatcher_.access(command.get<std::string>()) == Access::Read;
+    (read ? reads_ : worker_).start([this, promise, text] {
         promise->addResult(QString::fromStdString(dispatcher_.invokeWire(text).body));
         promise->finish();
     });

@@ -30,15 +30,18 @@ class Bridge : public QObject {
     QFuture<QString> readChosenFile(const std::string& request);
 
   public slots:
-    // Engine commands run on a worker thread, one at a time in the order they came, so a long one
-    // (a restore) never freezes the windows; the page gets its answer when the future is ready.
+    // Engine commands run off the window's thread, so a long one never freezes the windows; the page
+    // gets its answer when the future is ready. Writes run one at a time in the order they came;
+    // reads run beside them (each on a read connection of its own), so a long write never holds up
+    // what another window reads.
     QFuture<QString> invoke(const QString& request);
 
   private:
     Dispatcher& dispatcher_;
     PrintWindows& printWindows_;
     ChosenFiles& chosenFiles_;
-    QThreadPool worker_;
+    QThreadPool worker_; // writes
+    QThreadPool reads_;
     QThreadPool reader_; // files read beside the commands, so the page can ask how far they are
 };
 

@@ -19,21 +19,23 @@ Json classFilterArg(const Args& a, size_t i) {
 // One command per report, each taking the page's class filter where the report reads it. They
 // only read.
 void registerReportsCommands(Dispatcher& d) {
-    d.add("getStudentRegisterReport", [](Engine& e, const Args& a) {
+    d.addRead("getStudentRegisterReport", [](Engine& e, const Args& a) {
         return studentRegisterReport(e.store(), classFilterArg(a, 0), a.utcOffsetMinutes(1));
     });
-    d.add("getClassStrengthReport", [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
-    d.add("getFeeDueReport",
-          [](Engine& e, const Args& a) { return feeDueReport(e.store(), classFilterArg(a, 0)); });
-    d.add("getFeeCollectionSummary", [](Engine& e, const Args&) { return feeCollectionSummary(e.store()); });
-    d.add("getCasteCategoryReport",
-          [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
-    d.add("getMarksSummary",
-          [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
+    d.addRead("getClassStrengthReport",
+              [](Engine& e, const Args&) { return classStrengthReport(e.store()); });
+    d.addRead("getFeeDueReport",
+              [](Engine& e, const Args& a) { return feeDueReport(e.store(), classFilterArg(a, 0)); });
+    d.addRead("getFeeCollectionSummary",
+              [](Engine& e, const Args&) { return feeCollectionSummary(e.store()); });
+    d.addRead("getCasteCategoryReport",
+              [](Engine& e, const Args& a) { return casteCategoryReport(e.store(), classFilterArg(a, 0)); });
+    d.addRead("getMarksSummary",
+              [](Engine& e, const Args& a) { return marksSummary(e.store(), a.key(0, "classId")); });
     // exportReportCsv(studentIds, reportKey, utcOffsetMinutes): the rows of the last Student
     // Register run (the studentIds it answered) as {text, fileName}, the file named after the report
     // on screen.
-    d.add("exportReportCsv", [](Engine& e, const Args& a) {
+    d.addRead("exportReportCsv", [](Engine& e, const Args& a) {
         std::vector<std::int64_t> ids;
         for (const auto& id : a.array(0, "studentIds")) {
             auto key = id.is_number() ? recordIdOf(id) : std::nullopt;

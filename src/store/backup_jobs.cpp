@@ -86,8 +86,9 @@ Json infoJson(const std::string& uploadId, const BackupInfo& info) {
 
 } // namespace
 
-BackupJobs::BackupJobs(std::string dataDir, std::string dbPath)
-    : workDir_((fs::path(dataDir) / "backup-work").string()), dbPath_(std::move(dbPath)) {
+BackupJobs::BackupJobs(std::string dataDir, std::string dbPath, WriteBar& writeBar)
+    : workDir_((fs::path(dataDir) / "backup-work").string()), dbPath_(std::move(dbPath)),
+      writeBar_(writeBar) {
     // Work files left by an earlier run (a crash, a page left midway) are of no use any more. The
     // engine holds the data folder's lock by now, so no other copy of the program is using them.
     std::error_code ec;
@@ -224,23 +225,41 @@ void BackupJobs::launch(const std::string& id, const std::string& kind, std::sha
     job->kind = kind;
     job->file = std::move(file);
     jobs_[id] = job;
-    job->thread = std::thread([job, work = std::move(work)] {
-        try {
-            Json result = work(*job);
+    // A restore replaces what writes meanwhile would save: they are refused from before this
+    // command answers until its transaction has ended, and writes may go on before the page can
+    // see that it has.
+    WriteBar* bar = kind == "restore" ? &writeBar_ : nullptr;
+    if (bar)
+        bar->raise();
+    try {
+        job->thread = std::thread([job, bar, work = std::move(work)] {
+            Json result;
+            std::string error;
+            bool done = false;
+            try {
+                result = work(*job);
+                done = true;
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            if (bar)
+                bar->lower();
             {
                 std::lock_guard<std::mutex> jl(job->mutex);
                 job->result = std::move(result);
-                job->state = "done";
+                job->error = std::move(error);
+                job->state = done ? "done" : "failed";
             }
-            if (job->afterwards)
+            if (done && job->afterwards)
                 job->afterwards();
-        } catch (const std::exception& e) {
-            std::lock_guard<std::mutex> jl(job->mutex);
-            job->error = e.what();
-            job->state = "failed";
-        }
-        job->afterwards = nullptr;
-    });
+            job->afterwards = nullptr;
+        });
+    } catch (...) {
+        if (bar)
+            bar->lower();
+        jobs_.erase(id);
+        throw;
+    }
 }
 
 std::string BackupJobs::startExport(std::vector<std::string> stores, std::string exportedAt) {
@@ -291,7 +310,9 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
     }
     std::string id = newId();
     std::string dbPath = dbPath_;
-    launch(id, "restore", file, [file, checked, mode, dbPath](Job& job) {
+    launch(id, "restore", file, [file, checked, mode, dbPath, hook = restoreStartHook_](Job& job) {
+        if (hook)
+            hook();
         auto connection = std::make_shared<RecordStore>(dbPath);
         RecordStore& store = *connection;
         // The whole restore is one transaction: pages that would not fit the default cache are

@@ -2,6 +2,7 @@
 
 #include "../common/json.h"
 #include "restore.h"
+#include "write_bar.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,9 @@ namespace sorvint {
 // how far they have come; a restore's writes stay invisible to everyone else until it commits as a whole.
 class BackupJobs {
   public:
-    // dataDir: where the work files go (a folder of their own, emptied here); dbPath: the store.
-    BackupJobs(std::string dataDir, std::string dbPath);
+    // dataDir: where the work files go (a folder of their own, emptied here); dbPath: the store;
+    // writeBar: raised from the moment a restore is started until its transaction has ended.
+    BackupJobs(std::string dataDir, std::string dbPath, WriteBar& writeBar);
     ~BackupJobs(); // waits for running jobs
     BackupJobs(const BackupJobs&) = delete;
     BackupJobs& operator=(const BackupJobs&) = delete;
@@ -41,6 +43,10 @@ class BackupJobs {
 
     std::string startExport(std::vector<std::string> stores, std::string exportedAt);
     std::string startRestore(const std::string& uploadId, RestoreMode mode);
+
+    // For tests: called on a restore's thread before it reads the file or touches the store, so
+    // that a test can hold it there.
+    void setRestoreStartHook(std::function<void()> hook) { restoreStartHook_ = std::move(hook); }
 
     // {"state": "running" | "done" | "failed", "events": [events after the first `seen`],
     //  "result": ... when done, "error": "..." when failed}
@@ -79,6 +85,8 @@ class BackupJobs {
 
     std::string workDir_;
     std::string dbPath_;
+    WriteBar& writeBar_;
+    std::function<void()> restoreStartHook_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Upload>> uploads_;
     std::string acceptedUpload_;

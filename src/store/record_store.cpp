@@ -109,6 +109,15 @@ void RecordStore::requireWritable() const {
     if (!damage_.empty())
         throw StoreError("Nothing can be saved: the record store file " + path_ +
                          " is damaged and open for reading only. Restore your latest backup.");
+    if (reader_)
+        throw std::logic_error("a command registered as a read tried to write");
+}
+
+std::unique_ptr<RecordStore> RecordStore::reader() const {
+    auto out = std::make_unique<RecordStore>(path_, Open::ReadOnly);
+    out->damage_ = damage_;
+    out->reader_ = true;
+    return out;
 }
 
 RecordStore::~RecordStore() {
@@ -129,11 +138,14 @@ void RecordStore::exec(const std::string& sql) {
 std::shared_ptr<const void>
 RecordStore::keptValue(std::string_view store, const std::string& name,
                        const std::function<std::shared_ptr<const void>()>& build) {
-    // Inside a transaction the rows may yet be rolled back, count and all: compute afresh.
-    if (!sqlite3_get_autocommit(db_))
+    // Inside a change the rows may yet be rolled back, count and all: compute afresh. A read
+    // connection's transaction only ever sees what was committed.
+    const bool own = sqlite3_get_autocommit(db_);
+    if (!own && !reader_)
         return build();
     // One read transaction, so that the count and the rows are of the same moment.
-    exec("BEGIN");
+    if (own)
+        exec("BEGIN");
     try {
         std::int64_t changes = -1;
         {
@@ -149,11 +161,13 @@ RecordStore::keptValue(std::string_view store, const std::string& name,
             entry.changes = changes;
         }
         auto value = entry.value;
-        exec("COMMIT");
+        if (own)
+            exec("COMMIT");
         return value;
     } catch (...) {
         try {
-            exec("ROLLBACK");
+            if (own)
+                exec("ROLLBACK");
         } catch (...) {
             // A failed read has nothing to undo; the connection ends the transaction on its own.
         }

@@ -101,6 +101,9 @@ class RecordStore {
     // The file's path, and whether the quick check at opening found it damaged (it is then open
     // for reading only and every write is refused with damageMessage()).
     const std::string& path() const { return path_; }
+    // A second connection to the same file for commands that only read, beside this one's writes:
+    // open for reading only, damaged as this one is, and any write through it is a fault.
+    std::unique_ptr<RecordStore> reader() const;
     bool damaged() const { return !damage_.empty(); }
     std::string damageMessage() const;
     // Throws StoreError when the store cannot be written (damaged, open for reading only).
@@ -155,6 +158,7 @@ class RecordStore {
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string damage_; // what the quick check found, empty for a sound file
+    bool reader_ = false;
     int savepointDepth_ = 0;
     // Values kept between reads, with the change count of their store they were computed at.
     struct Kept {

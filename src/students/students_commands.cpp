@@ -22,12 +22,12 @@ void registerStudentsCommands(Dispatcher& d) {
     // saveRegistration(data, today): adds a student, or updates one keeping the fields the form
     // lacks. today is the page's calendar day (year-month-day), against which the date of birth is
     // checked; the engine never takes it from the clock.
-    d.add("saveRegistration", [](Engine& e, const Args& a) {
+    d.addWrite("saveRegistration", [](Engine& e, const Args& a) {
         const std::optional<CalendarDay> today = a.has(1) ? std::optional(a.day(1, "today")) : std::nullopt;
         return Json(saveStudentRegistration(e.store(), a.object(0, "data"), e.now(), today));
     });
     // The form takes its limits and choices from the same rules the save checks.
-    d.add("studentFormRules", [](Engine&, const Args&) {
+    d.addRead("studentFormRules", [](Engine&, const Args&) {
         Json rules = Json::array();
         for (const auto& f : studentFormFields())
             rules.push_back({{"name", f.name},
@@ -37,9 +37,9 @@ void registerStudentsCommands(Dispatcher& d) {
                              {"choices", f.choices}});
         return rules;
     });
-    d.add("getStudentRegister", [](Engine& e, const Args&) { return studentRegister(e.store()); });
+    d.addRead("getStudentRegister", [](Engine& e, const Args&) { return studentRegister(e.store()); });
     // The page only starts the download of what it is given; it names its zone for the dates.
-    d.add("exportStudentsCsv", [](Engine& e, const Args& a) {
+    d.addRead("exportStudentsCsv", [](Engine& e, const Args& a) {
         const int offset = a.has(0) ? static_cast<int>(a.number(0, "utcOffsetMinutes")) : 0;
         if (offset < -24 * 60 || offset > 24 * 60)
             a.refuse("utcOffsetMinutes must be within a day");
@@ -48,7 +48,7 @@ void registerStudentsCommands(Dispatcher& d) {
     });
     // The blank admission form on the chosen background (white when none is named), headed with the
     // school profile as it stands now.
-    d.add("getAdmissionFormDocument", [](Engine& e, const Args& a) {
+    d.addRead("getAdmissionFormDocument", [](Engine& e, const Args& a) {
         const std::string background = a.has(0) ? a.text(0, "background") : "#ffffff";
         const PrintedDocument doc = admissionFormDocument(loadSchoolInfo(e.store()), background);
         return Json{{"html", doc.html}, {"fileName", doc.fileName}};
@@ -57,10 +57,10 @@ void registerStudentsCommands(Dispatcher& d) {
     // Promotion: a job on its own connection, so the page can follow it; undo of the last one.
     const char* file = sqlite3_db_filename(d.engine().store().handle(), "main");
     auto jobs = std::make_shared<StoreJobs>(file ? file : "", "promotion");
-    d.add("getPromotionClass",
-          [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
+    d.addRead("getPromotionClass",
+              [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
     // promoteStudents(fromClassId, toClassId, studentIds, session): answers {"jobId"}.
-    d.add("promoteStudents", [jobs](Engine& e, const Args& a) {
+    d.addWrite("promoteStudents", [jobs](Engine& e, const Args& a) {
         e.store().requireWritable(); // the job writes through a connection of its own
         PromotionRequest request{a.key(0, "fromClassId"), a.key(1, "toClassId"), {}, {}};
         for (const auto& id : a.array(2, "studentIds")) {
@@ -78,7 +78,7 @@ void registerStudentsCommands(Dispatcher& d) {
     });
     // promotionStatus(jobId, seen): answers as soon as more than `seen` students are done, or the
     // job has ended, or a second has passed.
-    d.add("promotionStatus", [jobs](Engine&, const Args& a) {
+    d.addRead("promotionStatus", [jobs](Engine&, const Args& a) {
         const double seen = a.has(1) ? a.number(1, "seen") : 0;
         return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
                             std::chrono::milliseconds(1000));
@@ -90,12 +90,12 @@ void registerStudentsCommands(Dispatcher& d) {
         return a.has(i) ? std::optional(a.day(i, "today")) : std::nullopt;
     };
     // previewStudentImport(text, choice, today)
-    d.add("previewStudentImport", [todayOf](Engine& e, const Args& a) {
+    d.addRead("previewStudentImport", [todayOf](Engine& e, const Args& a) {
         const ImportChoice choice = importChoiceOf(a.has(1) ? a.object(1, "choice") : Json::object());
         return previewStudentImport(e.store(), a.text(0, "text"), choice, todayOf(a, 2));
     });
     // importStudents(text, choice, today): answers {"jobId"}.
-    d.add("importStudents", [imports, todayOf](Engine& e, const Args& a) {
+    d.addWrite("importStudents", [imports, todayOf](Engine& e, const Args& a) {
         e.store().requireWritable();
         ImportChoice choice = importChoiceOf(a.object(1, "choice"));
         return Json{{"jobId", imports->start([text = a.text(0, "text"), choice = std::move(choice),
@@ -105,35 +105,36 @@ void registerStudentsCommands(Dispatcher& d) {
                      })}};
     });
     // importStatus(jobId, seen): as promotionStatus.
-    d.add("importStatus", [imports](Engine&, const Args& a) {
+    d.addRead("importStatus", [imports](Engine&, const Args& a) {
         const double seen = a.has(1) ? a.number(1, "seen") : 0;
         return imports->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
                                std::chrono::milliseconds(1000));
     });
-    d.add("getLastImport", [](Engine& e, const Args&) { return lastStudentImport(e.store()); });
-    d.add("undoLastImport",
-          [](Engine& e, const Args& a) { return undoLastStudentImport(e.store(), a.key(0, "importId")); });
-    d.add("getPromotionHistory", [](Engine& e, const Args&) { return promotionHistoryView(e.store()); });
-    d.add("undoLastPromotion",
-          [](Engine& e, const Args& a) { return undoLastPromotion(e.store(), a.key(0, "historyId")); });
+    d.addRead("getLastImport", [](Engine& e, const Args&) { return lastStudentImport(e.store()); });
+    d.addWrite("undoLastImport", [](Engine& e, const Args& a) {
+        return undoLastStudentImport(e.store(), a.key(0, "importId"));
+    });
+    d.addRead("getPromotionHistory", [](Engine& e, const Args&) { return promotionHistoryView(e.store()); });
+    d.addWrite("undoLastPromotion",
+               [](Engine& e, const Args& a) { return undoLastPromotion(e.store(), a.key(0, "historyId")); });
     // The identity cards of a class as one print sheet, photos and all; count is the number of
     // cards (0 for a class without students).
-    d.add("getIdCardsDocument", [](Engine& e, const Args& a) {
+    d.addRead("getIdCardsDocument", [](Engine& e, const Args& a) {
         const IdCardChoice choice = idCardChoice(a.has(1) ? a.object(1, "options") : Json::object());
         const IdCardsDocument doc = idCardsDocument(e.store(), a.key(0, "classId"), choice);
         return Json{{"html", doc.document.html}, {"fileName", doc.document.fileName}, {"count", doc.count}};
     });
-    d.add("getLetterStudents",
-          [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
+    d.addRead("getLetterStudents",
+              [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
     // The letters of the given students of a class; entries is the number of timetable rows kept.
-    d.add("getPermissionLetters", [](Engine& e, const Args& a) {
+    d.addRead("getPermissionLetters", [](Engine& e, const Args& a) {
         const LetterChoice choice = letterChoice(a.object(2, "options"));
         const PermissionLetters out =
             permissionLetters(e.store(), a.key(0, "classId"), a.array(1, "studentIds"), choice);
         return Json{{"html", out.html}, {"letters", out.letters}, {"entries", out.entries}};
     });
-    d.add("admissionFileName",
-          [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
+    d.addRead("admissionFileName",
+              [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
 }
 
 } // namespace sorvint

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
+
 using namespace sorvint;
 
 class DispatcherTest : public ::testing::Test {
@@ -183,4 +185,166 @@ TEST_F(DispatcherTest, ValuesNestedTooDeepAreRefusedNotCrashed) {
     // A list leaves it out and goes on; every page is told which record that was.
     EXPECT_EQ(call(R"({"command":"getAllClasses"})", 200)["result"].size(), 1u);
     EXPECT_EQ(call(R"({"command":"storeInfo"})", 200)["result"]["unreadable"][0]["id"], 7);
+}
+
+// Every command says where it is registered whether it writes: writes are refused while a restore
+// replaces the records, and reads run on connections that cannot write. A command added without
+// being placed here fails, so that its kind is chosen, not assumed.
+TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
+    const std::set<std::string> writes = {"clearAllPromotionHistory",
+                                          "clearExamMarks",
+                                          "collectFee",
+                                          "collectTransportFee",
+                                          "dbAdd",
+                                          "dbClear",
+                                          "dbDelete",
+                                          "dbPut",
+                                          "deleteClass",
+                                          "deleteClassCascade",
+                                          "deleteOASubject",
+                                          "deletePromotionHistory",
+                                          "deleteStudent",
+                                          "deleteStudentCascade",
+                                          "deleteStudentTransportRecord",
+                                          "deleteSubject",
+                                          "deleteSubjectCascade",
+                                          "deleteTransportPayment",
+                                          "deleteTransportRoute",
+                                          "importStudents",
+                                          "migratePromotionHistory",
+                                          "promoteStudents",
+                                          "removeStudentTransport",
+                                          "resetAllStores",
+                                          "restoreRun",
+                                          "saveActivityEntries",
+                                          "saveClass",
+                                          "saveClassForm",
+                                          "saveExamMarks",
+                                          "saveFee",
+                                          "saveFeeStructure",
+                                          "saveMark",
+                                          "saveOASubject",
+                                          "saveOASubjectForm",
+                                          "saveOtherActivity",
+                                          "savePayment",
+                                          "savePromotionHistory",
+                                          "saveRegistration",
+                                          "saveRoute",
+                                          "saveSchoolInfo",
+                                          "saveSchoolSetup",
+                                          "saveStudent",
+                                          "saveStudentTransport",
+                                          "saveStudentTransportRecord",
+                                          "saveSubject",
+                                          "saveSubjectForm",
+                                          "saveTransportPayment",
+                                          "saveTransportRoute",
+                                          "saveWorkingDay",
+                                          "saveWorkingDaysEntries",
+                                          "undoLastImport",
+                                          "undoLastPromotion"};
+    const std::set<std::string> reads = {"admissionFileName",
+                                         "backupDiscard",
+                                         "backupExportPiece",
+                                         "backupExportStart",
+                                         "backupJobStatus",
+                                         "backupSummary",
+                                         "dbGet",
+                                         "dbGetAll",
+                                         "dbGetByIndex",
+                                         "exportReportCsv",
+                                         "exportStudentsCsv",
+                                         "getAdmissionFormDocument",
+                                         "getAllClasses",
+                                         "getAllClassesSorted",
+                                         "getAllFees",
+                                         "getAllOASubjects",
+                                         "getAllOASubjectsSorted",
+                                         "getAllPayments",
+                                         "getAllPromotionHistory",
+                                         "getAllStudentTransport",
+                                         "getAllStudents",
+                                         "getAllSubjects",
+                                         "getAllSubjectsSorted",
+                                         "getAllTransportPayments",
+                                         "getAllTransportRoutes",
+                                         "getAssignableStudents",
+                                         "getCasteCategoryReport",
+                                         "getClass",
+                                         "getClassResults",
+                                         "getClassStrengthReport",
+                                         "getCollectState",
+                                         "getDashboardSummary",
+                                         "getExaminations",
+                                         "getFeeByClass",
+                                         "getFeeCollection",
+                                         "getFeeCollectionSummary",
+                                         "getFeeDueReport",
+                                         "getFeeMaster",
+                                         "getFeeReceiptDocument",
+                                         "getIdCardsDocument",
+                                         "getInstDueDate",
+                                         "getLastImport",
+                                         "getLetterStudents",
+                                         "getMarksByClass",
+                                         "getMarksByStudent",
+                                         "getMarksEntryClass",
+                                         "getMarksSummary",
+                                         "getMarksheetDocument",
+                                         "getMonthStatus",
+                                         "getOASubjectsByClass",
+                                         "getOtherActivitiesByClass",
+                                         "getPaymentsByStudent",
+                                         "getPermissionLetters",
+                                         "getPromotionClass",
+                                         "getPromotionHistory",
+                                         "getSessionText",
+                                         "getStudent",
+                                         "getStudentRegister",
+                                         "getStudentRegisterReport",
+                                         "getStudentTransportByRoute",
+                                         "getStudentTransportByStudent",
+                                         "getStudentsByClass",
+                                         "getSubjectCountsByClass",
+                                         "getSubjectMarks",
+                                         "getSubjectsByClass",
+                                         "getTransportCollectState",
+                                         "getTransportCollection",
+                                         "getTransportHistory",
+                                         "getTransportPaymentsByStudent",
+                                         "getTransportReceiptDocument",
+                                         "getTransportRoutes",
+                                         "getTransportStudents",
+                                         "getWorkingDaysByClass",
+                                         "getWorkingDaysByStudent",
+                                         "importStatus",
+                                         "loadSchoolInfo",
+                                         "nextReceiptNo",
+                                         "nextTrReceiptNo",
+                                         "previewStudentImport",
+                                         "promotionStatus",
+                                         "restoreUploadBegin",
+                                         "restoreUploadChunk",
+                                         "restoreUploadFinish",
+                                         "restoreUploadStatus",
+                                         "splitAnnualFee",
+                                         "storeInfo",
+                                         "studentFormRules",
+                                         "suggestRollNo"};
+    for (const auto& name : door.names()) {
+        ASSERT_TRUE(writes.count(name) + reads.count(name) == 1) << name << " is not placed here";
+        EXPECT_EQ(door.access(name), writes.count(name) ? Access::Write : Access::Read) << name;
+    }
+    EXPECT_EQ(door.names().size(), writes.size() + reads.size());
+}
+
+// A command registered as a read that writes all the same is a fault that says so; nothing lands.
+TEST_F(DispatcherTest, AReadThatWritesFailsAndWritesNothing) {
+    door.addRead("sneakyWrite", [](Engine& e, const Args&) {
+        return Json(e.store().add("classes", {{"name", "A"}}));
+    });
+    auto answer = door.invokeWire(R"({"command":"sneakyWrite"})");
+    EXPECT_EQ(answer.status, 500) << answer.body;
+    EXPECT_NE(answer.body.find("registered as a read"), std::string::npos) << answer.body;
+    EXPECT_EQ(engine.store().count("classes"), 0);
 }

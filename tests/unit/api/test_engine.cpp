@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace sorvint;
 namespace fs = std::filesystem;
@@ -85,4 +87,73 @@ TEST(EngineFolder, ADamagedStoreIsReportedAndNeverWritten) {
     auto soundInfo = Json::parse(freshDoor.invokeWire(R"({"command":"storeInfo"})").body)["result"];
     EXPECT_EQ(soundInfo["damaged"], false);
     EXPECT_FALSE(soundInfo.contains("message"));
+}
+
+// A long write (here one held open with a record written and not yet committed) no longer holds up
+// the reads of other windows: a read is answered while the write is still in progress, from the
+// records as last committed. Before, every command waited for the one before it.
+TEST(EngineReads, AReadIsAnsweredWhileAWriteIsInProgress) {
+    TempDir dir;
+    Engine engine(dir.str());
+    Dispatcher door(engine);
+    registerAllCommands(door);
+    door.invoke("saveClass", {{{"name", "Class 1"}}});
+    std::future<Json> read;
+    bool answeredDuringWrite = false;
+    door.addWrite("longWrite", [&](Engine& e, const Args&) {
+        e.store().transaction([&] {
+            e.store().add("classes", {{"name", "Class 2"}});
+            read =
+                std::async(std::launch::async, [&] { return door.invoke("getAllClasses", Json::array()); });
+            // Generous: the read needs milliseconds; a read that waits for this write never comes.
+            answeredDuringWrite = read.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+        });
+        return Json(nullptr);
+    });
+    door.invoke("longWrite", Json::array());
+    EXPECT_TRUE(answeredDuringWrite);
+    const Json classes = read.get();
+    ASSERT_EQ(classes.size(), 1u) << classes;
+    EXPECT_EQ(classes[0]["name"], "Class 1");
+    EXPECT_EQ(door.invoke("getAllClasses", Json::array()).size(), 2u);
+}
+
+// Reads keep lists and totals on their own connections; a write through the writing connection
+// reaches the next read all the same, whichever connection it is served from.
+TEST(EngineReads, WhatAReadKeepsFollowsEveryWrite) {
+    TempDir dir;
+    Engine engine(dir.str());
+    Dispatcher door(engine);
+    registerAllCommands(door);
+    const Json cls = door.invoke("saveClass", {{{"name", "Class 3"}}});
+    door.invoke("saveFeeStructure", {{{"classId", cls}, {"annualFee", 10000}}});
+    const Json ravi = door.invoke("saveStudent", {{{"name", "Ravi"}, {"classId", cls}}});
+    // Several reads at once, so that more than one read connection keeps the values.
+    auto readBoth = [&] {
+        std::vector<std::future<std::pair<std::size_t, Json>>> reads;
+        for (int i = 0; i < 4; ++i)
+            reads.push_back(std::async(std::launch::async, [&] {
+                return std::pair(door.invoke("getAllStudents", Json::array()).size(),
+                                 door.invoke("getCollectState", Json::array({ravi}))["remainingText"]);
+            }));
+        std::vector<std::pair<std::size_t, Json>> out;
+        for (auto& r : reads)
+            out.push_back(r.get());
+        return out;
+    };
+    for (const auto& [students, remaining] : readBoth()) {
+        EXPECT_EQ(students, 1u);
+        EXPECT_EQ(remaining, "₹10,000");
+    }
+    door.invoke("saveStudent", {{{"name", "Asha"}, {"classId", cls}}});
+    door.invoke("collectFee", {{{"studentId", ravi},
+                                {"amount", 2500},
+                                {"receiptNo", "RCP-0001"},
+                                {"date", "2025-08-10"},
+                                {"installment", 1},
+                                {"mode", "Cash"}}});
+    for (const auto& [students, remaining] : readBoth()) {
+        EXPECT_EQ(students, 2u);
+        EXPECT_EQ(remaining, "₹7,500");
+    }
 }

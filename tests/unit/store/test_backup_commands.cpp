@@ -1,13 +1,17 @@
 #include "api/dispatcher.h"
 #include "common/errors.h"
 #include "school_fixture.h"
+#include "store/backup_jobs.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
+#include <vector>
 
 using namespace sorvint;
 using namespace std::chrono;
@@ -218,4 +222,90 @@ TEST_F(BackupCommandsTest, AWorkFileChangedAfterItsCheckIsCheckedAgain) {
             EXPECT_EQ(engine.store().get("classes", 1)->at("name"), name);
         }
     }
+}
+
+// While a restore runs, fee and transport collections are refused at once with the message the
+// page shows (reads go on); none is answered "saved" and then wiped by the restore, its receipt
+// number free to be issued again. The restore is held before it has touched the store, where a
+// Replace All used to take away every collection saved meanwhile.
+TEST_F(BackupCommandsTest, CollectionsDuringARestoreAreRefusedNeverLost) {
+    const Json cls = call("saveClass", {{{"name", "Class 3"}}});
+    call("saveFeeStructure", {{{"classId", cls}, {"annualFee", 100000}}});
+    const Json student = call("saveStudent", {{{"name", "Ravi"}, {"classId", cls}}});
+    const Json route = call("saveRoute", {{{"name", "Route 1"}}});
+    call("saveStudentTransport",
+         {{{"studentId", student}, {"routeId", route}, {"fee", 400}, {"joinMonth", 3}, {"joinYear", 2025}}});
+    const Json info = upload("Sorvint_Backup.json", exportAll());
+
+    int round = 0;
+    for (const char* mode : {"replace", "merge"}) {
+        std::promise<void> started, release;
+        engine.backupJobs().setRestoreStartHook([&] {
+            started.set_value();
+            release.get_future().wait();
+        });
+        const std::string job = call("restoreRun", {info["uploadId"], mode});
+        started.get_future().wait();
+
+        struct Fired {
+            std::string command;
+            Dispatcher::Answer answer;
+        };
+        std::vector<Fired> fired;
+        for (int i = 0; i < 3; ++i, ++round) {
+            const std::string no = "0" + std::to_string(100 + round);
+            const Json fee = {{{"studentId", student},
+                               {"amount", 500},
+                               {"receiptNo", std::string("RCP-") + no},
+                               {"date", "2025-08-10"},
+                               {"installment", 1},
+                               {"mode", "Cash"}}};
+            const Json transport = {{{"studentId", student},
+                                     {"month", 4 + round},
+                                     {"year", 2025},
+                                     {"amount", 400},
+                                     {"receiptNo", std::string("TR-") + no},
+                                     {"date", "2025-08-10"},
+                                     {"mode", "Cash"}}};
+            for (const auto& [command, args] :
+                 {std::pair("collectFee", fee), std::pair("collectTransportFee", transport)})
+                fired.push_back({command, d.invokeWire(Json{{"command", command}, {"args", args}}.dump())});
+        }
+        const auto read = d.invokeWire(R"({"command":"getAllPayments"})");
+        EXPECT_EQ(read.status, 200) << read.body;
+        release.set_value();
+        Json events = Json::array();
+        ASSERT_EQ(follow(job, events)["state"], "done") << mode;
+        engine.backupJobs().setRestoreStartHook({});
+
+        const Json fees = call("getAllPayments", Json::array());
+        const Json transports = call("getAllTransportPayments", Json::array());
+        for (const auto& f : fired) {
+            const Json body = Json::parse(f.answer.body);
+            if (f.answer.status != 200) {
+                EXPECT_EQ(f.answer.status, 400) << f.answer.body;
+                EXPECT_EQ(body, Json({{"error", kRestoreRunning}})) << mode;
+                continue;
+            }
+            // Answered "saved": it must still be there, under its receipt number.
+            const Json& saved = body["result"];
+            const bool fee = f.command == "collectFee";
+            const Json ids = fee ? Json::array({saved["id"]}) : saved["ids"];
+            const Json& stored = fee ? fees : transports;
+            for (const auto& id : ids)
+                EXPECT_TRUE(std::any_of(
+                    stored.begin(), stored.end(),
+                    [&](const Json& p) { return p["id"] == id && p["receiptNo"] == saved["receiptNo"]; }))
+                    << mode << ": " << saved << " was answered saved and is gone";
+        }
+    }
+    // Once the restore has ended, collections are taken again.
+    const std::size_t before = call("getAllPayments", Json::array()).size();
+    call("collectFee", {{{"studentId", student},
+                         {"amount", 500},
+                         {"receiptNo", "RCP-0900"},
+                         {"date", "2025-08-10"},
+                         {"installment", 1},
+                         {"mode", "Cash"}}});
+    EXPECT_EQ(call("getAllPayments", Json::array()).size(), before + 1);
 }
