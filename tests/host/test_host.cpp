@@ -1054,10 +1054,10 @@ class HostTest : public QObject {
     // the pages of the PDF: whole rows of cards, eight Classic cards a page, 46 cards on 6 pages.
     void printedCardSheetKeepsWholeRowsOnItsPages() {
         QVERIFY(showPage("id-card.html"));
-        auto school =
-            awaitJs(mainPage(), "saveSchoolInfo({ name: 'Saraswati Vidya Mandir Senior Secondary "
-                                "School', address: 'Plot 14, Sector 5, Malviya Nagar, Jaipur, "
-                                "Rajasthan 302017', contact1: '0141 2520000', contact2: '9829012345' })");
+        auto school = awaitJs(
+            mainPage(), "saveSchoolInfo({ name: 'Saraswati Vidya Mandir Senior Secondary "
+                        "School', address: 'Plot 14, Sector 5, Near Central Park, Malviya Nagar, "
+                        "Jaipur, Rajasthan 302017', contact1: '0141 2520000', contact2: '9829012345' })");
         QVERIFY2(school.contains("ok"), school.dump().c_str());
         const qint64 classId = addRecord("classes", "{ name: 'Class 8', sections: ['A', 'B'] }");
         QVERIFY(classId);
@@ -1069,7 +1069,8 @@ class HostTest : public QObject {
                             "classId: %1, section: i % 2 ? 'A' : 'B', fatherName: 'Ramesh Chandra Sharma', "
                             "motherName: 'Sunita Devi Sharma', dob: '2012-05-14', fatherPhone: '9876543210', "
                             "motherPhone: '9123456780', address: 'House 22, Ward 7, Near Shiv Mandir, "
-                            "Sanganer, Jaipur', photo: window.__photo }]); return 46; })()")
+                            "Behind Government School, Sanganer, Jaipur, Rajasthan 302029', photo: "
+                            "window.__photo }]); return 46; })()")
                         .arg(classId));
         QVERIFY2(seeded.contains("ok"), seeded.dump().c_str());
         QVERIFY(showPage("id-card.html"));
