@@ -13,9 +13,7 @@ namespace sorvint {
 
 Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t>& paymentIds,
                               const std::string& look, int utcOffsetMinutes) {
-    Json layout = receiptLook(look == "a5" ? "print" : look);
-    layout["autoPrint"] = false;
-    layout["a5"] = look == "a5";
+    const Json layout = receiptLook(look);
     std::vector<Json> payments;
     for (auto id : paymentIds) {
         auto p = store.get("transportPayments", id);

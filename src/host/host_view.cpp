@@ -113,6 +113,11 @@ QMenu* HostView::createEditMenu(QWidget* parent) {
         menu->addAction(pageAction(action));
     menu->addSeparator();
     menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    if (setup_.printable) {
+        menu->addSeparator();
+        QAction* print = menu->addAction(tr("Print…"), this, &HostView::askToPrint);
+        print->setShortcut(QKeySequence::Print);
+    }
     return menu;
 }
 
@@ -157,6 +162,8 @@ bool HostView::navigate(QEvent* event) {
             forward();
         else if (key->matches(QKeySequence::Refresh))
             reload();
+        else if (setup_.printable && key->matches(QKeySequence::Print))
+            askToPrint();
         else
             return false;
         return true;

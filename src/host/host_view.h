@@ -21,13 +21,15 @@ struct PageSetup {
     QObject* bridge = nullptr;
     std::function<HostView*(const PageSetup&)> openWindow;
     ChosenFiles* chosenFiles = nullptr; // told of every file the user chooses or drops
+    bool printable = false;             // a print window: Ctrl+P and the right-click menu print its document
 };
 
 // A web view that behaves as the pages expect of a browser: window.print() asks the system print
 // dialog, window.close() closes the window, Alt+Left / Alt+Right and the mouse's back and forward
 // buttons go back and forward, F5 reloads. A link of the program's own pages that asks for a new
 // window opens in the same one; other new-window requests open a window. The right-click menu
-// offers editing only. Confirm questions and file choosers are the web view's own dialogs.
+// offers editing, and in a print window printing, which Ctrl+P asks for too. Confirm questions and
+// file choosers are the web view's own dialogs.
 class HostView : public QWebEngineView {
     Q_OBJECT
   public:
@@ -36,8 +38,11 @@ class HostView : public QWebEngineView {
 
     bool isPrinting() const { return printer_ != nullptr; }
 
-    // The right-click menu: cut, copy, paste and select all, nothing else.
+    // The right-click menu: cut, copy, paste and select all; in a print window also "Print…".
     QMenu* createEditMenu(QWidget* parent);
+
+    // Asks the system print dialog for the page shown, as window.print() does.
+    void askToPrint();
 
   protected:
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
@@ -48,7 +53,6 @@ class HostView : public QWebEngineView {
   private:
     bool navigate(QEvent* event);
     QWebEngineView* catchLink();
-    void askToPrint();
     void printDone();
     void closeRequested();
 

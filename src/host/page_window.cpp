@@ -31,9 +31,45 @@ PageWindow::PageWindow(const PageSetup& setup, const WindowShape& shape, QWidget
     }
     if (shape.minimumSize.isValid())
         setMinimumSize(shape.minimumSize);
+    wantedSize_ = shape.size;
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(screen ? fittedSize(shape.size, shape.minimumSize, screen->availableGeometry().size())
                   : shape.size);
+    centreOnScreen(this);
+}
+
+bool PageWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!framed_ && isVisible())
+            fitFrameOnScreen();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void PageWindow::fitFrameOnScreen() {
+    // The title bar and borders are known only once the window system has framed the window (on
+    // X11 after the window manager has taken it in): then the first size is counted again with
+    // them, once, before the user has moved or sized the window.
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull())
+        return;
+    framed_ = true;
+    const QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    if (area.contains(frameGeometry()))
+        return;
+    resize(fittedSize(wantedSize_, minimumSize(), area.size(), frame));
     centreOnScreen(this);
 }
 
@@ -75,19 +111,22 @@ QString PageWindow::savedFileText() const {
     return noticeText_ && notice_->isVisible() ? noticeText_->text() : QString();
 }
 
-QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available) {
-    QSize size = wanted.boundedTo(available);
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available, const QMargins& frame) {
+    const QSize inside(available.width() - frame.left() - frame.right(),
+                       available.height() - frame.top() - frame.bottom());
+    QSize size = wanted.boundedTo(inside);
     if (minimum.isValid())
         size = size.expandedTo(minimum);
     return size;
 }
 
 void centreOnScreen(QWidget* window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = window->isVisible() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QRect frame(QPoint(0, 0), window->size());
+    // Before the window is framed its frame is its own size; move() places the frame's corner.
+    QRect frame(QPoint(0, 0), window->frameGeometry().size());
     frame.moveCenter(area.center());
     // On a small screen the centred window would start above it, out of the user's reach.
     window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));

@@ -2,6 +2,7 @@
 
 #include "host_view.h"
 
+#include <QMargins>
 #include <QSize>
 #include <QWidget>
 
@@ -33,8 +34,15 @@ class PageWindow : public QWidget {
     QWidget* savedFileNotice() const { return notice_; }
     QString savedFileText() const;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void fitFrameOnScreen();
+
     QString label_;
+    QSize wantedSize_;
+    bool framed_ = false; // the window system has framed it, and its first size counted the frame
     HostView* view_;
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
@@ -43,10 +51,12 @@ class PageWindow : public QWidget {
 };
 
 // The size a window opens at: as asked, but never larger than the screen's free area (a laptop of
-// 1366 x 768), nor smaller than its minimum.
-QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available);
+// 1366 x 768 less its taskbar) once its frame is counted, nor smaller than its minimum.
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available,
+                 const QMargins& frame = {});
 
-// Centres a window on the screen, keeping its title bar on the screen when it is larger.
+// Centres a window, frame and all, in the screen's free area, keeping its title bar on the screen
+// when it is larger.
 void centreOnScreen(QWidget* window);
 
 } // namespace sorvint::host

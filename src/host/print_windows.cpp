@@ -16,6 +16,7 @@ const QSize kSize(860, 1050);
 
 PrintWindows::PrintWindows(const PageSetup& setup, MsClock clock, QObject* parent)
     : QObject(parent), setup_(setup), clock_(std::move(clock)) {
+    setup_.printable = true;
     if (!clock_)
         clock_ = [] {
             using namespace std::chrono;

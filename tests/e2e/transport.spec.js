@@ -388,7 +388,7 @@ test('a receipt number taken by another collection meanwhile moves to the next o
   ]);
 });
 
-test('the receipt opens in the print window, and on an A5 page', async ({ page }) => {
+test('the receipt prints itself in the print window, and downloads as an A5 PDF', async ({ page }) => {
   await openTransport(page);
   await tab(page, 'collection');
   await colRow(page, 'Asha').getByRole('button', { name: '💳 Collect' }).click();
@@ -407,15 +407,18 @@ test('the receipt opens in the print window, and on an A5 page', async ({ page }
   await expect(popup).toHaveTitle('Transport Receipt');
   await expect(popup.locator('.rc-heading')).toHaveText('TRANSPORT FEE RECEIPT');
   await expect(popup.locator('.rc-total')).toHaveText('Amount Received₹400');
-  await expect(popup.locator('script')).toHaveCount(0);
+  expect(await popup.locator('body').getAttribute('class')).toBe('look-print');
+  await expect.poll(() => page.evaluate(() => window.__printed || 0)).toBeGreaterThan(0);
   await popup.close();
 
-  const [a5] = await Promise.all([page.waitForEvent('popup'), page.click('#receiptPdfBtn')]);
-  await expect(a5.locator('.rc-heading')).toHaveText('TRANSPORT FEE RECEIPT');
-  expect(await a5.evaluate(() => document.querySelector('style').textContent)).toContain('size: A5');
+  const download = page.waitForEvent('download');
+  await page.click('#receiptPdfBtn');
+  const file = await download;
+  const name = file.suggestedFilename();
+  expect(name).toMatch(/^Transport-Receipt-TR-\d{4}\.pdf$/);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-transport-'));
-  const pdf = path.join(dir, 'receipt.pdf');
-  await a5.pdf({ path: pdf, preferCSSPageSize: true });
+  const pdf = path.join(dir, name);
+  await file.saveAs(pdf);
   const info = execFileSync('pdfinfo', [pdf]).toString();
   expect(info).toMatch(/Pages:\s+1\n/);
   const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);

@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
@@ -38,6 +40,14 @@
 
 using namespace sorvint::host;
 
+static xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
 // The text the window manager shows in a window's title bar (_NET_WM_NAME), which the platform may
 // extend beyond the window's own title.
 static QString titleBarText(QWidget& window) {
@@ -45,13 +55,7 @@ static QString titleBarText(QWidget& window) {
     if (!x11)
         return {};
     xcb_connection_t* c = x11->connection();
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
+    auto atom = [c](const char* name) { return x11Atom(c, name); };
     xcb_get_property_reply_t* r =
         xcb_get_property_reply(c,
                                xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()),
@@ -68,6 +72,44 @@ static QString titleBarText(QWidget& window) {
 namespace {
 
 constexpr int kWait = kScriptWait;
+
+// Whether a window manager runs on the display (it names its check window on the root window).
+bool windowManagerRuns() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, x11Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool runs = r && xcb_get_property_value_length(r) == 4;
+    free(r);
+    return runs;
+}
+
+// A taskbar along the bottom of the screen, as a laptop's desktop has: a dock that keeps `height`
+// pixels for itself, which the window manager takes out of the screen's free area.
+std::unique_ptr<QWidget> taskbar(int height) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto bar = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    bar->setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    bar->setGeometry(screen.left(), screen.bottom() + 1 - height, screen.width(), height);
+    bar->setStyleSheet("background: #20304a;");
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(bar->winId());
+    // left, right, top, bottom, then the start and end of each: only the bottom edge is kept.
+    const uint32_t strut[12] = {
+        0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(screen.left()), uint32_t(screen.right())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11Atom(c, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11Atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
+                        4, strut);
+    xcb_flush(c);
+    bar->show();
+    return bar;
+}
 
 // A text of an answer, or "" when it is none.
 QString textOf(const sorvint::Json& answer, const char* key) {
@@ -124,6 +166,24 @@ template <typename T> class DialogAnswerer {
     bool seen_ = false;
 };
 
+// Notes the next print dialog that shows, and leaves it open for the test to look at.
+class PrintDialogSeen : public QObject {
+  public:
+    explicit PrintDialogSeen(QObject* parent) : QObject(parent) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                dialog = d;
+            }
+        });
+        timer_.start(20);
+    }
+    QPointer<QPrintDialog> dialog;
+
+  private:
+    QTimer timer_;
+};
+
 QString photoDataUrl() {
     QImage image(120, 150, QImage::Format_RGB32);
     auto* random = QRandomGenerator::global();
@@ -145,6 +205,7 @@ class HostTest : public QObject {
     QTemporaryDir downloadsDir_;
     std::atomic<qint64> nowMs_{1760000000000};
     std::unique_ptr<Host> host_;
+    std::unique_ptr<QWidget> taskbar_;
     QList<QUrl> visited_;
 
     QWebEnginePage* mainPage() { return host_->mainWindow().view()->page(); }
@@ -158,9 +219,43 @@ class HostTest : public QObject {
         return answer.contains("ok") ? label : QString();
     }
 
+    // Shows one of the program's pages in the main window, once it has started.
+    bool showPage(const QString& name) {
+        // The address changes before the new page replaces the old one, and the same address again
+        // shows the page afresh: wait for a new page itself.
+        evalJs(mainPage(), "window.__shownBefore = true");
+        host_->mainWindow().view()->setUrl(appUrl(name));
+        return QTest::qWaitFor(
+            [&] {
+                return evalJs(mainPage(), "!window.__shownBefore && location.pathname === '/" + name +
+                                              "' && !!document.body && document.body.dataset.ready === '1'")
+                    .toBool();
+            },
+            kWait);
+    }
+
+    // Adds a record through the door and gives its id, or 0.
+    qint64 addRecord(const QString& store, const QString& record) {
+        auto answer = awaitJs(mainPage(), "invoke('dbAdd', ['" + store + "', " + record + "])");
+        if (!answer.contains("ok") || !answer["ok"].is_number_integer()) {
+            qWarning() << "dbAdd" << store << "failed:" << answer.dump().c_str();
+            return 0;
+        }
+        return answer["ok"].get<qint64>();
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY(dataDir_.isValid() && downloadsDir_.isValid());
+        // Run with a window manager (SORVINT_TEST_TASKBAR=<height>): windows get a title bar and
+        // a frame, and a taskbar keeps the bottom of the screen, before the program starts.
+        if (const int bar = qEnvironmentVariableIntValue("SORVINT_TEST_TASKBAR"); bar > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), kWait);
+            const int height = QGuiApplication::primaryScreen()->geometry().height();
+            taskbar_ = taskbar(bar);
+            QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry().height(),
+                                      height - bar, kWait);
+        }
         HostOptions options;
         options.dataDir = dataDir_.path();
         options.downloadsDir = downloadsDir_.filePath("Downloads");
@@ -176,7 +271,10 @@ class HostTest : public QObject {
                                  kWait);
     }
 
-    void cleanupTestCase() { host_.reset(); }
+    void cleanupTestCase() {
+        host_.reset();
+        taskbar_.reset();
+    }
 
     void mainWindowHasItsShape() {
         PageWindow& main = host_->mainWindow();
@@ -204,18 +302,51 @@ class HostTest : public QObject {
     // On a screen smaller than the window's size (a 1366 x 768 laptop, run with such a screen) the
     // window fits the screen's free area, never below its minimum.
     void windowFitsTheScreen() {
-        PageWindow& main = host_->mainWindow();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         PageWindow fresh(PageSetup{&host_->profile(), nullptr, {}, nullptr},
                          WindowShape{"fresh", "Fresh", QSize(1280, 800), QSize(1024, 650)});
         QCOMPARE(fresh.size(), fittedSize(QSize(1280, 800), QSize(1024, 650), area.size()));
         QVERIFY(fresh.width() <= area.width() && fresh.height() <= area.height());
-        if (area.size() == QSize(1366, 768)) {
-            QCOMPARE(main.size(), QSize(1280, 768));
-            QVERIFY(area.contains(main.frameGeometry()));
-            QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
-            QVERIFY(rendered(&main).save("/tmp/sorvint-host-small-screen.png"));
+    }
+
+    // On a 1366 x 768 laptop with a title bar and a taskbar (run with such a screen, a window
+    // manager and SORVINT_TEST_TASKBAR) the main window and a print window open whole inside the
+    // free area, frame and all: nothing of the page below the taskbar or above the screen.
+    void windowWithItsFrameFitsALaptopScreen() {
+        if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1366, 768) || !taskbar_)
+            QSKIP("needs a 1366 x 768 screen with a window manager and a taskbar");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.height() < 768);
+        PageWindow& main = host_->mainWindow();
+        nowMs_ += 10;
+        const QString label = openThroughDoor("<!doctype html><title>Receipt</title><p>receipt</p>");
+        QPointer<PageWindow> print = host_->printWindows().window(label);
+        QVERIFY(print);
+        for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(print.data())}) {
+            // Framed once the window manager has taken the window in.
+            QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry().top() < window->geometry().top(), kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(area.contains(window->frameGeometry()),
+                                      qPrintable(QString("%1: frame %2,%3 %4x%5 outside %6,%7 %8x%9")
+                                                     .arg(window->objectName())
+                                                     .arg(window->frameGeometry().x())
+                                                     .arg(window->frameGeometry().y())
+                                                     .arg(window->frameGeometry().width())
+                                                     .arg(window->frameGeometry().height())
+                                                     .arg(area.x())
+                                                     .arg(area.y())
+                                                     .arg(area.width())
+                                                     .arg(area.height())),
+                                      kWait);
         }
+        // As large as the free area lets it be: the whole height, less the frame.
+        QCOMPARE(main.frameGeometry().height(), area.height());
+        QCOMPARE(main.width(), 1280);
+        QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(mainPage()), kWait);
+        QVERIFY(rendered(&main).save("/tmp/sorvint-host-small-screen.png"));
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            "/tmp/sorvint-host-small-screen-desktop.png"));
+        print->close();
+        QTRY_VERIFY(print.isNull());
     }
 
     void fittedSizes_data() {
@@ -765,6 +896,216 @@ class HostTest : public QObject {
         QVERIFY(dialog);
         dialog->reject();
         QTRY_VERIFY(window.isNull());
+    }
+
+    // What pdfinfo says of a PDF file.
+    static QString pdfInfo(const QString& path) {
+        QProcess info;
+        info.start("pdfinfo", {path});
+        if (!info.waitForFinished(kWait))
+            return {};
+        return QString::fromUtf8(info.readAllStandardOutput());
+    }
+    static int pdfPages(const QString& info) {
+        const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // Its first page's size in whole millimetres.
+    static QSize pdfPageMm(const QString& info) {
+        const auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+        if (!m.hasMatch())
+            return {};
+        return QSize(qRound(m.captured(1).toDouble() * 25.4 / 72),
+                     qRound(m.captured(2).toDouble() * 25.4 / 72));
+    }
+    // The first page as an image, for the eye.
+    static void pdfImage(const QString& pdf, const QString& pngBase, int page = 1) {
+        QProcess::execute("pdftoppm", {"-r", "60", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                                       QString::number(page), pdf, pngBase});
+    }
+
+    // Both receipts of the office in the desktop program: "Print" opens the receipt in a print
+    // window that asks the print dialog by itself, and "PDF Download" saves an A5 PDF in the
+    // Downloads folder, which the window names.
+    void receiptsPrintAndSaveInTheDesktopProgram_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("fee receipt") << "finance.html"
+                                     << "showReceiptModal(window.__feePayment)"
+                                     << "FEE RECEIPT"
+                                     << "Receipt-RCP-0007.pdf";
+        QTest::newRow("transport receipt") << "transport.html"
+                                           << "showReceiptModal([window.__transportPayment])"
+                                           << "TRANSPORT FEE RECEIPT"
+                                           << "Transport-Receipt-TR-0003.pdf";
+    }
+    void receiptsPrintAndSaveInTheDesktopProgram() {
+        QFETCH(QString, page);
+        QFETCH(QString, show);
+        QFETCH(QString, heading);
+        QFETCH(QString, fileName);
+        QVERIFY(showPage(page));
+        const qint64 classId = addRecord("classes", "{ name: 'Class 6', sections: ['A'] }");
+        const qint64 student = addRecord(
+            "students",
+            QString("{ name: 'Meena Kumari', fatherName: 'Ramesh', rollNo: '4', classId: %1 }").arg(classId));
+        const qint64 route = addRecord("transportRoutes", "{ name: 'Route 2 - Sanganer' }");
+        QVERIFY(classId && student && route);
+        QVERIFY(addRecord("studentTransport",
+                          QString("{ studentId: %1, routeId: %2, fee: 650, joinMonth: 3, joinYear: 2025 }")
+                              .arg(student)
+                              .arg(route)));
+        const qint64 fee =
+            addRecord("feePayments", QString("{ studentId: %1, amount: 4500, date: '2025-08-10', "
+                                             "receiptNo: 'RCP-0007', installment: 1, mode: 'Cash', "
+                                             "remarks: '', classId: %2 }")
+                                         .arg(student)
+                                         .arg(classId));
+        const qint64 transport =
+            addRecord("transportPayments",
+                      QString("{ studentId: %1, month: 6, year: 2025, amount: 650, date: '2025-08-10', "
+                              "receiptNo: 'TR-0003', mode: 'Cash', remarks: '', routeId: %2 }")
+                          .arg(student)
+                          .arg(route));
+        QVERIFY(fee && transport);
+        evalJs(mainPage(),
+               QString("window.__feePayment = %1; window.__transportPayment = %2").arg(fee).arg(transport));
+        auto shown = awaitJs(mainPage(), show);
+        QVERIFY2(shown.contains("ok"), shown.dump().c_str());
+
+        // Print: the print window asks the system print dialog for its receipt.
+        QSignalSpy opened(&host_->printWindows(), &PrintWindows::opened);
+        auto seen = std::make_unique<PrintDialogSeen>(nullptr);
+        evalJs(mainPage(), "document.getElementById('receiptPrintBtn').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWait);
+        QPointer<PageWindow> print = host_->printWindows().window(opened[0][0].toString());
+        QVERIFY(print);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->dialog, kWait);
+        QCOMPARE(seen->dialog->parentWidget(), static_cast<QWidget*>(print.data()));
+        QCOMPARE(
+            evalJs(print->view()->page(), "document.querySelector('.rc-heading').textContent").toString(),
+            heading);
+        seen->dialog->reject();
+        QTRY_VERIFY(!print->view()->isPrinting());
+        print->close();
+        QTRY_VERIFY(print.isNull());
+
+        // PDF Download: an A5 page in the Downloads folder, and the window says where.
+        QSignalSpy finished(&host_->downloads(), &Downloads::finished);
+        evalJs(mainPage(), "document.getElementById('receiptPdfBtn').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QVERIFY(finished[0][1].toBool());
+        const QString path = finished[0][0].toString();
+        QCOMPARE(QFileInfo(path).fileName(), fileName);
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(host_->downloads().folder()).absoluteFilePath());
+        QCOMPARE(host_->printWindows().labels().size(), 0);
+        const QString info = pdfInfo(path);
+        QCOMPARE(pdfPages(info), 1);
+        QCOMPARE(pdfPageMm(info), QSize(148, 210));
+        pdfImage(path, "/tmp/sorvint-host-" + QFileInfo(fileName).completeBaseName());
+        const QString said = host_->mainWindow().savedFileText();
+        QVERIFY2(said.startsWith("Saved \"" + fileName + "\"") && said.contains("Downloads folder"),
+                 qPrintable(said));
+        QVERIFY(rendered(&host_->mainWindow())
+                    .save("/tmp/sorvint-host-" + QFileInfo(fileName).completeBaseName() + "-saved.png"));
+    }
+
+    // A document shown in a print window without a print step of its own is printed by Ctrl+P or
+    // from the right-click menu.
+    void printWindowPrintsOnCtrlPAndFromItsMenu() {
+        nowMs_ += 10;
+        const QString label = openThroughDoor("<!doctype html><title>Receipt</title><p>receipt</p>");
+        QPointer<PageWindow> window = host_->printWindows().window(label);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->view()->focusProxy() && window->view()->page()->url().isValid() &&
+                                     evalJs(window->view()->page(), "document.readyState").toString() ==
+                                         "complete",
+                                 kWait);
+        {
+            DialogAnswerer<QPrintDialog> cancel([](QPrintDialog* dialog) { dialog->reject(); });
+            QTest::keyClick(window->view()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(cancel.seen(), kWait);
+            QTRY_VERIFY(!window->view()->isPrinting());
+        }
+        {
+            std::unique_ptr<QMenu> menu(window->view()->createEditMenu(nullptr));
+            QAction* print = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text() == QString::fromUtf8("Print…"))
+                    print = action;
+            QVERIFY(print);
+            QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+            DialogAnswerer<QPrintDialog> cancel([](QPrintDialog* dialog) { dialog->reject(); });
+            print->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(cancel.seen(), kWait);
+            QTRY_VERIFY(!window->view()->isPrinting());
+        }
+        // The program's own pages keep their menu for editing only.
+        std::unique_ptr<QMenu> mainMenu(host_->mainWindow().view()->createEditMenu(nullptr));
+        for (QAction* action : mainMenu->actions())
+            QVERIFY(!action->text().startsWith("Print"));
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // The identity-card sheet printed from the desktop program ("Print to File" on A4 paper) has
+    // the pages of the PDF: whole rows of cards, eight Classic cards a page, 46 cards on 6 pages.
+    void printedCardSheetKeepsWholeRowsOnItsPages() {
+        QVERIFY(showPage("id-card.html"));
+        auto school = awaitJs(
+            mainPage(), "saveSchoolInfo({ name: 'Saraswati Vidya Mandir Senior Secondary "
+                        "School', address: 'Plot 14, Sector 5, Near Central Park, Malviya Nagar, "
+                        "Jaipur, Rajasthan 302017', contact1: '0141 2520000', contact2: '9829012345' })");
+        QVERIFY2(school.contains("ok"), school.dump().c_str());
+        const qint64 classId = addRecord("classes", "{ name: 'Class 8', sections: ['A', 'B'] }");
+        QVERIFY(classId);
+        evalJs(mainPage(), "window.__photo = " + jsText(photoDataUrl()));
+        auto seeded =
+            awaitJs(mainPage(),
+                    QString("(async function () { for (let i = 1; i <= 46; i++) await invoke('dbAdd', "
+                            "['students', { name: 'Student Name ' + i + ' Kumar', rollNo: String(i), "
+                            "classId: %1, section: i % 2 ? 'A' : 'B', fatherName: 'Ramesh Chandra Sharma', "
+                            "motherName: 'Sunita Devi Sharma', dob: '2012-05-14', fatherPhone: '9876543210', "
+                            "motherPhone: '9123456780', address: 'House 22, Ward 7, Near Shiv Mandir, "
+                            "Behind Government School, Sanganer, Jaipur, Rajasthan 302029', photo: "
+                            "window.__photo }]); return 46; })()")
+                        .arg(classId));
+        QVERIFY2(seeded.contains("ok"), seeded.dump().c_str());
+        QVERIFY(showPage("id-card.html"));
+        evalJs(mainPage(), QString("(function () { const c = document.getElementById('cls'); c.value = '%1'; "
+                                   "c.dispatchEvent(new Event('change')); })()")
+                               .arg(classId));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evalJs(mainPage(), "document.querySelectorAll('#cardsGrid .idc-card').length").toInt(), 46,
+            kWait);
+
+        // The clerk prints to a file on A4 paper from the sheet's own print dialog.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("cards.pdf");
+        DialogAnswerer<QPrintDialog> toFile([&](QPrintDialog* dialog) {
+            QPrinter* printer = dialog->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            printer->setPageOrientation(QPageLayout::Portrait);
+            dialog->done(QDialog::Accepted);
+        });
+        QSignalSpy opened(&host_->printWindows(), &PrintWindows::opened);
+        evalJs(mainPage(), "document.getElementById('printBtn').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWait);
+        QPointer<PageWindow> window = host_->printWindows().window(opened[0][0].toString());
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(toFile.seen(), kWait);
+        // The sheet closes itself once its printing has ended: 46 cards with their photos take a
+        // while on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10 * kWait);
+        const QString info = pdfInfo(pdf);
+        QCOMPARE(pdfPageMm(info), QSize(210, 297));
+        for (int page : {1, 6})
+            pdfImage(pdf, "/tmp/sorvint-host-id-cards-print-" + QString::number(page), page);
+        QCOMPARE(pdfPages(info), 6);
     }
 
     // Last, since it closes the main window. Qt ends the program when the last window that has

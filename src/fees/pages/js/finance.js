@@ -390,43 +390,11 @@
       });
   }
 
-  // The PDF writer and the element renderer are large: they load with the first PDF, not with
-  // the page.
-  let pdfLibraries = null;
-  function loadPdfLibraries() {
-    if (!pdfLibraries)
-      pdfLibraries = Promise.all(
-        ['vendor/html2canvas.min.js', 'vendor/jspdf.umd.min.js'].map(function (src) {
-          return new Promise(function (resolve, reject) {
-            const script = document.createElement('script');
-            script.src = src;
-            script.onload = resolve;
-            script.onerror = function () {
-              pdfLibraries = null;
-              reject(new Error('Could not load ' + src));
-            };
-            document.head.appendChild(script);
-          });
-        }),
-      );
-    return pdfLibraries;
-  }
-
-  let pdfBusy = false;
   function downloadReceiptPDF() {
-    if (!receipt || pdfBusy) return Promise.resolve();
-    pdfBusy = true;
-    const doc = receipt.doc;
-    return loadPdfLibraries()
-      .then(function () {
-        return saveDocumentPdf(doc, { pageSize: [148, 210], margin: 10 });
-      })
-      .catch(function (err) {
-        showError(err, 'Receipt PDF');
-      })
-      .then(function () {
-        pdfBusy = false;
-      });
+    if (!receipt) return Promise.resolve();
+    return saveReceiptPdf(receipt.doc).catch(function (err) {
+      showError(err, 'Receipt PDF');
+    });
   }
 
   // ---------- Wiring ----------

@@ -785,9 +785,11 @@
   function printReceipt() {
     return printAs('print', 'Print receipt');
   }
-  // The A5 receipt goes to the print window too, where it is printed or saved as a PDF.
   function downloadReceiptPDF() {
-    return printAs('a5', 'Receipt PDF');
+    if (!receipt) return Promise.resolve();
+    return saveReceiptPdf(receipt.doc).catch(function (err) {
+      showError(err, 'Receipt PDF');
+    });
   }
 
   // ---------- Wiring ----------

@@ -5,6 +5,8 @@
 //   saveDocumentPdf(doc, layout, onProgress)  renders and downloads doc.fileName; a promise
 //   documentPdf(doc, layout, onProgress)      the same, resolving to the jsPDF document unsaved
 //   printDocument(doc)                        opens doc.html in the print window (needs print.js)
+//   saveReceiptPdf(doc)                       a receipt (its "sheet" look) as an A5 PDF download;
+//                                             loads the PDF libraries itself, one PDF at a time
 //   documentFrame(doc, title, fit)            doc.html shown on the page in a frame of its own, as
 //                                             tall as its first element matching the selector fit
 //
@@ -198,6 +200,43 @@
     });
   }
 
+  // The PDF writer and the element renderer are large: a page that only sometimes writes a PDF
+  // (the receipts) loads them with its first PDF, not with the page.
+  let pdfLibraries = null;
+  function loadPdfLibraries() {
+    if (window.html2canvas && window.jspdf) return Promise.resolve();
+    if (!pdfLibraries)
+      pdfLibraries = Promise.all(
+        ['vendor/html2canvas.min.js', 'vendor/jspdf.umd.min.js'].map(function (src) {
+          return new Promise(function (resolve, reject) {
+            const script = document.createElement('script');
+            script.src = src;
+            script.onload = resolve;
+            script.onerror = function () {
+              pdfLibraries = null;
+              reject(new Error('Could not load ' + src));
+            };
+            document.head.appendChild(script);
+          });
+        }),
+      );
+    return pdfLibraries;
+  }
+
+  // Every receipt of the office, class fees and transport alike: the bordered sheet on an A5 page.
+  let receiptPdf = null;
+  function saveReceiptPdf(doc) {
+    if (receiptPdf) return receiptPdf;
+    receiptPdf = loadPdfLibraries()
+      .then(function () {
+        return saveDocumentPdf(doc, { pageSize: [148, 210], margin: 10 });
+      })
+      .finally(function () {
+        receiptPdf = null;
+      });
+    return receiptPdf;
+  }
+
   function printDocument(doc) {
     return window.openPrintHtml(doc.html);
   }
@@ -220,4 +259,5 @@
   window.documentFrame = documentFrame;
   window.saveDocumentPdf = saveDocumentPdf;
   window.printDocument = printDocument;
+  window.saveReceiptPdf = saveReceiptPdf;
 })();
