@@ -33,6 +33,13 @@ class FormLimitsTest : public DoorTest {
     Json cls, next, student, route, assignment;
 };
 
+// A transport collection also takes the page's calendar day.
+Json argsOf(const std::string& command, const Json& form) {
+    if (command == "collectTransportFee")
+        return Json::array({form, "2025-08-16"});
+    return Json::array({form});
+}
+
 } // namespace
 
 TEST_F(FormLimitsTest, FreeTextIsHeldToWhatItsFormFieldHolds) {
@@ -67,7 +74,8 @@ TEST_F(FormLimitsTest, FreeTextIsHeldToWhatItsFormFieldHolds) {
         form["receiptNo"] =
             std::string(c.command == std::string("collectFee") ? "RCP-" : "TR-") + std::to_string(++receipt);
         form[c.field] = chars(c.maxLength);
-        const auto atLimit = call(c.command, {form}); // the longest text the field holds is taken
+        const auto atLimit =
+            call(c.command, argsOf(c.command, form)); // the longest text the field holds is taken
         EXPECT_EQ(atLimit.status, 200) << atLimit.body;
         form["receiptNo"] = form["receiptNo"].get<std::string>() + "0";
         const std::string message =
@@ -75,7 +83,7 @@ TEST_F(FormLimitsTest, FreeTextIsHeldToWhatItsFormFieldHolds) {
         for (const std::string& text :
              {chars(c.maxLength + 1), chars(c.maxLength + 1, "a"), chars(1 << 20, "x")}) {
             form[c.field] = text;
-            EXPECT_EQ(refusal(c.command, {form}), message);
+            EXPECT_EQ(refusal(c.command, argsOf(c.command, form)), message);
         }
     }
     EXPECT_EQ(result("getTransportRoutes").size(), 7u); // Route 1 and one at each limit, nothing longer
@@ -108,9 +116,9 @@ TEST_F(FormLimitsTest, AReceiptDateIsACalendarDayOrEmpty) {
                          {"year", 2025},         {"amount", 10},
                          {"date", date},         {"receiptNo", "X-" + std::to_string(++receipt)}};
             if (taken)
-                result(command, {form});
+                result(command, argsOf(command, form));
             else
-                EXPECT_EQ(refusal(command, {form}), "Date must be a date (YYYY-MM-DD)");
+                EXPECT_EQ(refusal(command, argsOf(command, form)), "Date must be a date (YYYY-MM-DD)");
         }
     }
 }
