@@ -253,8 +253,18 @@ class HostTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), kWait);
             const int height = QGuiApplication::primaryScreen()->geometry().height();
             taskbar_ = taskbar(bar);
-            QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry().height(),
-                                      height - bar, kWait);
+            // A window manager still starting up may miss the bar's first showing, and then never
+            // takes its strip out of the free area: show it again until it does.
+            const auto barKept = [&] {
+                return QGuiApplication::primaryScreen()->availableGeometry().height() == height - bar;
+            };
+            bool kept = QTest::qWaitFor(barKept, 5000);
+            for (int round = 0; !kept && round < 20; ++round) {
+                taskbar_->hide();
+                taskbar_->show();
+                kept = QTest::qWaitFor(barKept, 5000);
+            }
+            QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().height(), height - bar);
         }
         HostOptions options;
         options.dataDir = dataDir_.path();
