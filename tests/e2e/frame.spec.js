@@ -207,14 +207,17 @@ test.describe('the frame', () => {
   test('two toasts stack one under the other, each with its icon and colour', async ({ page }) => {
     await openFramed(page, 'academic.html');
     await page.evaluate(() => {
-      showToast('Saved <b>' + escapeHtml('<i>Ravi</i>') + '</b>');
-      showToast('Went wrong', 'error', 60000);
+      showToast(['Saved ', { bold: '<i>Ravi</i>' }]);
+      showToast('Went wrong <b>' + '</b>', 'error', 60000);
       showToast('Careful', 'warning', 60000);
       showToast('Note', 'odd', 60000);
     });
     const toasts = page.locator('#toastStack .toast');
     await expect(toasts).toHaveCount(4);
     await expect(toasts.nth(0).locator('b')).toHaveText('<i>Ravi</i>');
+    // Text is text: markup in a message shows as typed and makes no element.
+    await expect(toasts.nth(1).locator('.toast-message')).toHaveText('Went wrong <b></b>');
+    await expect(toasts.nth(1).locator('b')).toHaveCount(0);
     await expect(toasts.locator('.toast-icon')).toHaveText(['✓', '✕', '⚠', 'ℹ']);
     const colours = await toasts.evaluateAll((ts) => ts.map((t) => getComputedStyle(t).backgroundColor));
     expect(colours).toEqual([
@@ -235,10 +238,12 @@ test.describe('the frame', () => {
     await openFramed(page, 'academic.html');
     await page.evaluate(() => {
       window.ran = 0;
-      showConfirm('Delete <b>' + escapeHtml('<Class 1>') + '</b>?', () => window.ran++);
+      showConfirm(['Delete ', { bold: '<Class 1>' }, '?\n', { note: '<i>x</i>' }], () => window.ran++);
     });
     const overlay = page.locator('.confirm-overlay');
     await expect(overlay.locator('.confirm-message b')).toHaveText('<Class 1>');
+    await expect(overlay.locator('.confirm-message br')).toHaveCount(1);
+    await expect(overlay.locator('.confirm-message .confirm-warning')).toHaveText('<i>x</i>');
     await overlay.locator('.confirm-message').click();
     await expect(overlay).toHaveCount(1);
     await overlay.click({ position: { x: 10, y: 10 } });

@@ -42,7 +42,7 @@
 
   function reportLoadFailure(what, err) {
     console.error('Academic ' + what + ':', err);
-    showToast(escapeHtml(what + ' could not be loaded: ' + err.message), 'error', 5000);
+    showToast(what + ' could not be loaded: ' + err.message, 'error', 5000);
   }
 
   const emptyState = window.emptyState;
@@ -203,16 +203,21 @@
 
   function deleteClassConfirm(id, name) {
     showConfirm(
-      'Delete class <b>' +
-        escapeHtml(name) +
-        '</b>?<small class="confirm-warning">⚠️ Is class ke saare students, subjects, marks, fees aur transport records bhi delete ho jaayenge. Yeh action undo nahi hogi!</small>',
+      [
+        'Delete class ',
+        { bold: name },
+        '?',
+        {
+          note: '⚠️ Is class ke saare students, subjects, marks, fees aur transport records bhi delete ho jaayenge. Yeh action undo nahi hogi!',
+        },
+      ],
       async function () {
         try {
           await deleteClassCascade(id);
-          showToast('Class "' + escapeHtml(name) + '" aur sab linked data delete ho gaya');
+          showToast('Class "' + name + '" aur sab linked data delete ho gaya');
         } catch (err) {
           console.error('Academic class delete:', err);
-          showToast('Delete mein error aaya: ' + escapeHtml(err.message), 'error', 5000);
+          showToast('Delete mein error aaya: ' + err.message, 'error', 5000);
         }
         await refreshClasses();
         await refreshSubjects();
@@ -367,16 +372,19 @@
 
   function deleteSubjectConfirm(id, name) {
     showConfirm(
-      'Delete subject <b>' +
-        escapeHtml(name) +
-        '</b>?<small class="confirm-warning">⚠️ Is subject ke saare stored marks bhi delete ho jaayenge.</small>',
+      [
+        'Delete subject ',
+        { bold: name },
+        '?',
+        { note: '⚠️ Is subject ke saare stored marks bhi delete ho jaayenge.' },
+      ],
       async function () {
         try {
           await deleteSubjectCascade(id);
-          showToast('Subject "' + escapeHtml(name) + '" aur uske marks delete ho gaye');
+          showToast('Subject "' + name + '" aur uske marks delete ho gaye');
         } catch (err) {
           console.error('Academic subject delete:', err);
-          showToast('Delete mein error aaya: ' + escapeHtml(err.message), 'error', 5000);
+          showToast('Delete mein error aaya: ' + err.message, 'error', 5000);
         }
         await refreshSubjects();
       },
@@ -442,7 +450,7 @@
       };
       if (editing) form.id = Number($('oaEditId').value);
       await saveOASubjectForm(form);
-      showToast('"' + escapeHtml(form.name.trim()) + '" ' + (editing ? 'updated!' : 'added!'));
+      showToast('"' + form.name.trim() + '" ' + (editing ? 'updated!' : 'added!'));
       cancelOAEdit();
       // Several activities of one class are usually entered in a row: the class stays, with the
       // next display order, and the cursor goes to the activity's name.
@@ -551,16 +559,19 @@
 
   function deleteOASubjectConfirm(id, name) {
     showConfirm(
-      'Delete activity <b>' +
-        escapeHtml(name) +
-        '</b>?<small class="confirm-warning">⚠️ Stored marks of this activity can also be affected.</small>',
+      [
+        'Delete activity ',
+        { bold: name },
+        '?',
+        { note: '⚠️ Stored marks of this activity can also be affected.' },
+      ],
       async function () {
         try {
           await deleteOASubject(id);
-          showToast('"' + escapeHtml(name) + '" deleted');
+          showToast('"' + name + '" deleted');
         } catch (err) {
           console.error('Academic activity delete:', err);
-          showToast('Delete mein error aaya: ' + escapeHtml(err.message), 'error', 5000);
+          showToast('Delete mein error aaya: ' + err.message, 'error', 5000);
         }
         await refreshOASubjects();
       },

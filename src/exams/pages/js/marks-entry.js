@@ -204,7 +204,7 @@
     return guard.run(buttonEl, busyText, function () {
       return work().catch(function (err) {
         console.error(what + ':', err);
-        showToast(escapeHtml(what + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
+        showToast(what + ': ' + (err && err.message ? err.message : String(err)), 'error', 6000);
       });
     });
   }
@@ -212,13 +212,11 @@
   function reportNotInClass(ids) {
     if (!ids || !ids.length) return;
     showToast(
-      escapeHtml(
-        ids.length +
-          (ids.length === 1 ? ' student is' : ' students are') +
-          ' no longer in this class and ' +
-          (ids.length === 1 ? 'was' : 'were') +
-          ' not saved; choose the class again.',
-      ),
+      ids.length +
+        (ids.length === 1 ? ' student is' : ' students are') +
+        ' no longer in this class and ' +
+        (ids.length === 1 ? 'was' : 'were') +
+        ' not saved; choose the class again.',
       'warning',
       6000,
     );
@@ -226,7 +224,7 @@
 
   // A refused row: the engine's message, the cursor in its field, the field outlined.
   function showRefusal(stop, field) {
-    showToast(escapeHtml(stop.message), 'error', 6000);
+    showToast(stop.message, 'error', 6000);
     if (field) {
       field.classList.add('over-max');
       field.focus();
@@ -348,7 +346,7 @@
       answer = await getMarksEntryClass(Number(value));
     } catch (err) {
       console.error('Marks entry class:', err);
-      showToast(escapeHtml('The class could not be loaded: ' + err.message), 'error', 6000);
+      showToast('The class could not be loaded: ' + err.message, 'error', 6000);
       return;
     }
     if (seq !== loadSeq) return;
@@ -384,7 +382,7 @@
       answer = await getSubjectMarks(cls.class.id, Number(value));
     } catch (err) {
       console.error('Subject marks:', err);
-      showToast(escapeHtml('The marks could not be loaded: ' + err.message), 'error', 6000);
+      showToast('The marks could not be loaded: ' + err.message, 'error', 6000);
       return;
     }
     if (seq !== loadSeq) return;
@@ -694,7 +692,7 @@
     if (!subject || guard.isBusy()) return;
     const key = exam;
     showConfirm(
-      '<b>' + escapeHtml(key.toUpperCase()) + '</b> Do you want to clear all the marks?',
+      [{ bold: key.toUpperCase() }, ' Do you want to clear all the marks?'],
       function () {
         guarded($('clearExamBtn'), null, 'Marks could not be cleared', async function () {
           const ids = studentsOnView().map(function (s) {

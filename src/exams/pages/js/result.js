@@ -67,7 +67,7 @@
       },
       function (err) {
         console.error('Results:', err);
-        showToast(escapeHtml('Could not compute the results: ' + err.message), 'error', 6000);
+        showToast('Could not compute the results: ' + err.message, 'error', 6000);
       },
     );
   }
@@ -185,7 +185,7 @@
       })
       .catch(function (err) {
         console.error('Preview:', err);
-        showToast(escapeHtml('Could not build the marksheet: ' + err.message), 'error', 6000);
+        showToast('Could not build the marksheet: ' + err.message, 'error', 6000);
       });
   }
 
@@ -272,7 +272,7 @@
       })
       .catch(function (err) {
         console.error('Marksheet PDF:', err);
-        showToast('PDF error: ' + escapeHtml(err && err.message ? err.message : String(err)), 'error', 6000);
+        showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error', 6000);
       })
       .then(function () {
         if (job) job.remove();
@@ -318,7 +318,7 @@
       try {
         made = openPrintWindow(chosen, term, chosen.length);
       } catch (err) {
-        showToast('Error: ' + escapeHtml(err.message), 'error');
+        showToast('Error: ' + err.message, 'error');
         made = Promise.resolve();
       }
       overlay.classList.add('hidden');

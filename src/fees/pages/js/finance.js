@@ -50,7 +50,7 @@
   }
   function showError(err, label) {
     console.error(label + ':', err);
-    showToast(escapeHtml(errorText(err)), 'error');
+    showToast(errorText(err), 'error');
   }
 
   // ---------- Tabs ----------

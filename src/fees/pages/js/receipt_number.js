@@ -7,7 +7,7 @@
   function noteReceiptNumber(shown, stored) {
     if (!stored || stored === shown) return;
     showToast(
-      escapeHtml('Receipt No. ' + shown + ' was taken by another collection; this receipt is ' + stored),
+      'Receipt No. ' + shown + ' was taken by another collection; this receipt is ' + stored,
       'info',
       6000,
     );

@@ -74,7 +74,7 @@
   }
   function showError(err, label) {
     console.error(label + ':', err);
-    showToast(escapeHtml(errorText(err)), 'error');
+    showToast(errorText(err), 'error');
   }
   function numberOrNull(value) {
     return value === '' ? null : Number(value);

@@ -47,7 +47,7 @@
 // saves that must run one at a time,
 // downloadBlob(blob, fileName), showToast, showConfirm, formatDate, formatRupee and the others
 // exported at the end of this file.
-// Values from records reach toasts and confirmations as text: wrap them in escapeHtml().
+// Toasts and confirmations take text (see putMessage): values from records need no escaping.
 // Shared page functions (globals): startPage(load, options), injectSchoolHeader, showToast(msg, type,
 // ms), showConfirm(msg, fn, action), formatDate(iso), formatRupee(n) (both synchronous, for drawing tables),
 // populateClassSelect(sel, placeholder) (classes in the engine's order of names), suggestRollNo(classId),
@@ -160,7 +160,7 @@
           .then(work)
           .catch(function (err) {
             console.error(err);
-            showToast(escapeHtml(err && err.message ? err.message : String(err)), 'error', 5000);
+            showToast(err && err.message ? err.message : String(err), 'error', 5000);
           })
           .then(function () {
             busy = false;
@@ -314,11 +314,11 @@
   function showUnreadableRecords(info) {
     const list = (info && info.unreadable) || [];
     list.slice(0, MAX_UNREADABLE_TOASTS).forEach(function (r) {
-      showToast(escapeHtml(r.message), 'warning', 10000);
+      showToast(r.message, 'warning', 10000);
     });
     if (list.length > MAX_UNREADABLE_TOASTS) {
       const more = list.length - MAX_UNREADABLE_TOASTS;
-      showToast(escapeHtml(more + ' more records cannot be read and are left out'), 'warning', 10000);
+      showToast(more + ' more records cannot be read and are left out', 'warning', 10000);
     }
   }
 
@@ -355,7 +355,7 @@
           return;
         }
         const lead = options.failure || 'The page could not be loaded';
-        showToast(escapeHtml(lead + ': ' + (err && err.message ? err.message : String(err))), 'error', 6000);
+        showToast(lead + ': ' + (err && err.message ? err.message : String(err)), 'error', 6000);
       })
       .then(function () {
         startKeyboard(pageFocus);
@@ -393,7 +393,31 @@
   const MAX_TOASTS = 4;
   let toastStack = null;
 
-  // message is markup: values from records go through escapeHtml first. The look is shared.css's.
+  // What a toast or a confirmation says. Text is shown as text, a line break ("\n") starting a new
+  // line; a list mixes text with { bold: text } and { note: text } (the small warning line). Markup
+  // only through { html }, for fixed wording and never for values from records.
+  function putMessage(node, message) {
+    if (message && typeof message === 'object' && !Array.isArray(message) && 'html' in message) {
+      node.innerHTML = message.html;
+      return;
+    }
+    const pieces = Array.isArray(message) ? message : [message];
+    pieces.forEach(function (piece) {
+      if (piece && typeof piece === 'object') {
+        if ('bold' in piece) node.appendChild(el('b', null, String(piece.bold)));
+        else if ('note' in piece) node.appendChild(el('small', 'confirm-warning', String(piece.note)));
+        return;
+      }
+      String(piece === undefined || piece === null ? '' : piece)
+        .split('\n')
+        .forEach(function (line, i) {
+          if (i) node.appendChild(document.createElement('br'));
+          if (line) node.appendChild(document.createTextNode(line));
+        });
+    });
+  }
+
+  // message: text, pieces or { html }, as putMessage reads it. The look is shared.css's.
   function showToast(message, type, duration) {
     type = type || 'success';
     duration = duration === undefined || duration === null ? 3000 : duration;
@@ -406,7 +430,7 @@
     const toast = el('div', 'toast toast-' + (TOAST_ICONS[type] ? type : 'info'));
     toast.setAttribute('role', 'status');
     const text = el('span', 'toast-message');
-    text.innerHTML = message;
+    putMessage(text, message);
     toast.appendChild(el('span', 'toast-icon', TOAST_ICONS[type] || 'ℹ'));
     toast.appendChild(text);
     toastStack.appendChild(toast);
@@ -502,7 +526,7 @@
     });
   }
 
-  // message is markup: values from records go through escapeHtml first. The accepting button names
+  // message: text, pieces or { html }, as putMessage reads it. The accepting button names
   // what it does: action is its label ("Delete", "↩ Undo") or { label, tone, cancel, onCancel }, where
   // tone 'danger' (the default) shows it red and 'primary' in the theme colour, cancel labels the
   // other button ("Cancel") and onCancel runs when the dialog is answered any other way. Esc and a
@@ -514,7 +538,7 @@
     const box = el('div', 'confirm-box');
     box.setAttribute('role', 'dialog');
     const text = el('div', 'confirm-message');
-    text.innerHTML = message;
+    putMessage(text, message);
     const buttons = el('div', 'confirm-buttons');
     const cancel = el('button', 'confirm-cancel', action.cancel || 'Cancel');
     cancel.type = 'button';
@@ -629,7 +653,7 @@
   });
 
   // Entries that leaving would lose. guardUnsaved(changed, question) tells the frame how to know
-  // that a page holds some: changed() is true while they are there, and question (markup, or a
+  // that a page holds some: changed() is true while they are there, and question (text, or a
   // function giving it) is what to ask before leaving ("… Leave the page and lose them?"). While any
   // says so, every way of leaving that the program makes itself (its links, leavePage(href)) asks
   // first in the program's own dialog; reloading or closing the page gets the web view's own
@@ -644,11 +668,11 @@
 
   // The program's own question before unsaved entries are dropped: "Stay" is the default (focused,
   // and Esc or a click beside the box answer it), "Leave without saving" the other choice. message
-  // is markup; resolves to true for leaving.
+  // is text or pieces, as for showConfirm; resolves to true for leaving.
   function askToLeave(message) {
     return new Promise(function (resolve) {
       showConfirm(
-        '<b>Unsaved entries</b><br>' + message,
+        [{ bold: 'Unsaved entries' }, '\n'].concat(message),
         function () {
           resolve(true);
         },

@@ -352,7 +352,7 @@
         if (seq !== runSeq) return;
         show(null);
         console.error('Report ' + type + ':', err);
-        showToast(escapeHtml('Could not run the report: ' + err.message), 'error', 6000);
+        showToast('Could not run the report: ' + err.message, 'error', 6000);
       },
     );
   }
@@ -381,7 +381,7 @@
       },
       function (err) {
         console.error('CSV export:', err);
-        showToast(escapeHtml('CSV export failed: ' + err.message), 'error');
+        showToast('CSV export failed: ' + err.message, 'error');
       },
     );
   }

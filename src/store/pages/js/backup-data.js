@@ -193,7 +193,7 @@
         },
         function (err) {
           console.error('Backup failed:', err);
-          showToast('❌ Backup failed, no file was written: ' + escapeHtml(err.message), 'error', 6000);
+          showToast('❌ Backup failed, no file was written: ' + err.message, 'error', 6000);
           show('exportProgress', false);
           setBar('exportBar', 0);
           exportButtonReady();
@@ -379,7 +379,7 @@
         },
         function (err) {
           console.error('Backup file:', err);
-          showToast(escapeHtml(err.message), 'error');
+          showToast(err.message, 'error');
         },
       )
       .then(function () {
@@ -395,7 +395,11 @@
     const mode = document.querySelector('input[name="restoreMode"]:checked').value;
     const message =
       mode === 'replace'
-        ? 'All existing data will be deleted and replaced from the backup. <b>This cannot be undone!</b> Continue?'
+        ? [
+            'All existing data will be deleted and replaced from the backup. ',
+            { bold: 'This cannot be undone!' },
+            ' Continue?',
+          ]
         : 'Backup data will get merged into the existing data. Continue?';
     showConfirm(
       message,
@@ -484,7 +488,7 @@
           logLine('');
           logLine('❌ Restore failed: ' + err.message);
           logLine('Nothing was changed: the data is as it was before the restore.');
-          showToast('❌ Restore failed, nothing was changed: ' + escapeHtml(err.message), 'error', 6000);
+          showToast('❌ Restore failed, nothing was changed: ' + err.message, 'error', 6000);
         },
       )
       .then(function () {
@@ -500,11 +504,14 @@
   function resetAllData() {
     if (resetting) return;
     showConfirm(
-      '⚠️ <b>ALL DATA WILL BE DELETED</b><br><br>Students, marks, fees, transport — Everything will be ' +
-        'permanently deleted.<br><br>Have you taken a backup before?',
+      [
+        '⚠️ ',
+        { bold: 'ALL DATA WILL BE DELETED' },
+        '\n\nStudents, marks, fees, transport — Everything will be permanently deleted.\n\nHave you taken a backup before?',
+      ],
       function () {
         showConfirm(
-          '🚨 <b>Last chance!</b><br>This action cannot be undone. Are you sure?',
+          ['🚨 ', { bold: 'Last chance!' }, '\nThis action cannot be undone. Are you sure?'],
           function () {
             if (resetting) return;
             resetting = true;
@@ -518,7 +525,7 @@
               },
               function (err) {
                 console.error('Full reset:', err);
-                showToast('❌ The data could not be deleted: ' + escapeHtml(err.message), 'error', 6000);
+                showToast('❌ The data could not be deleted: ' + err.message, 'error', 6000);
                 resetting = false;
                 $('resetBtn').disabled = false;
               },

@@ -64,7 +64,7 @@
       })
       .catch(function (err) {
         console.error('Admission form PDF:', err);
-        showToast('PDF error: ' + escapeHtml(err && err.message ? err.message : String(err)), 'error');
+        showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error');
       })
       .then(function () {
         busy = false;

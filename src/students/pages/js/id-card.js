@@ -87,10 +87,7 @@
           'Select a class to preview ID cards',
           'Then you can download PDF or print the ID Cards',
         );
-        showToast(
-          escapeHtml('ID cards could not be made: ' + (err && err.message ? err.message : err)),
-          'error',
-        );
+        showToast('ID cards could not be made: ' + (err && err.message ? err.message : err), 'error');
       });
   }
 
@@ -134,7 +131,7 @@
       })
       .catch(function (err) {
         console.error('ID card PDF:', err);
-        showToast('Error: ' + escapeHtml(err && err.message ? err.message : String(err)), 'error');
+        showToast('Error: ' + (err && err.message ? err.message : String(err)), 'error');
       })
       .then(function () {
         cover.classList.add('hidden');

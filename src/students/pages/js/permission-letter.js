@@ -72,10 +72,7 @@
       })
       .catch(function (err) {
         console.error('Permission letter students:', err);
-        showToast(
-          escapeHtml('Students could not be read: ' + (err && err.message ? err.message : err)),
-          'error',
-        );
+        showToast('Students could not be read: ' + (err && err.message ? err.message : err), 'error');
       });
   }
 
@@ -222,7 +219,7 @@
 
   function failed(what, err) {
     console.error(what + ':', err);
-    showToast(escapeHtml(what + ': ' + (err && err.message ? err.message : String(err))), 'error');
+    showToast(what + ': ' + (err && err.message ? err.message : String(err)), 'error');
   }
 
   function previewLetter() {

@@ -86,7 +86,7 @@
         if (seq !== loadSeq) return;
         console.error('Load students:', err);
         showArea('⚠️', 'The students could not be loaded', messageOf(err));
-        showToast(escapeHtml('The students could not be loaded: ' + messageOf(err)), 'error', 5000);
+        showToast('The students could not be loaded: ' + messageOf(err), 'error', 5000);
       },
     );
   }
@@ -266,7 +266,7 @@
         confirmDialog.open();
       },
       function (err) {
-        showToast(escapeHtml('The classes could not be read: ' + messageOf(err)), 'error', 5000);
+        showToast('The classes could not be read: ' + messageOf(err), 'error', 5000);
       },
     );
   }
@@ -323,18 +323,16 @@
           $('progressOverlay').classList.add('hidden');
           busy = false;
           showToast(
-            escapeHtml('✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!'),
+            '✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!',
             'success',
             5000,
           );
           if (result.skipped) {
             showToast(
-              escapeHtml(
-                result.skipped +
-                  ' selected students were no longer in ' +
-                  result.fromClass +
-                  ' and stayed where they are',
-              ),
+              result.skipped +
+                ' selected students were no longer in ' +
+                result.fromClass +
+                ' and stayed where they are',
               'warning',
               6000,
             );
@@ -348,11 +346,7 @@
           $('progressOverlay').classList.add('hidden');
           busy = false;
           console.error('Promotion:', err);
-          showToast(
-            escapeHtml('The promotion failed and nothing was changed: ' + messageOf(err)),
-            'error',
-            6000,
-          );
+          showToast('The promotion failed and nothing was changed: ' + messageOf(err), 'error', 6000);
         },
       );
   }
@@ -409,7 +403,7 @@
       },
       function (err) {
         console.error('History:', err);
-        showToast(escapeHtml('The promotion history could not be read: ' + messageOf(err)), 'error', 5000);
+        showToast('The promotion history could not be read: ' + messageOf(err), 'error', 5000);
       },
     );
   }
@@ -424,7 +418,7 @@
             showToast('History cleared', 'success');
           },
           function (err) {
-            showToast(escapeHtml('The history could not be cleared: ' + messageOf(err)), 'error', 5000);
+            showToast('The history could not be cleared: ' + messageOf(err), 'error', 5000);
           },
         );
       },
@@ -436,21 +430,21 @@
     if (busy) return;
     const n = Array.isArray(entry.students) ? entry.students.length : 0;
     showConfirm(
-      'Undo the promotion of <b>' +
-        n +
-        ' students</b> from "' +
-        escapeHtml(entry.fromClass) +
-        '" to "' +
-        escapeHtml(entry.toClass) +
-        '"?<span class="confirm-warning">They go back with the marks, working days and activity grades ' +
-        'they had, and this history entry is removed.</span>',
+      [
+        'Undo the promotion of ',
+        { bold: n + ' students' },
+        ' from "' + entry.fromClass + '" to "' + entry.toClass + '"?',
+        {
+          note: 'They go back with the marks, working days and activity grades they had, and this history entry is removed.',
+        },
+      ],
       function () {
         busy = true;
         window.undoLastPromotion(entry.id).then(
           function (result) {
             busy = false;
             showToast(
-              escapeHtml('↩ ' + result.restored + ' students are back in ' + result.fromClass + ' class'),
+              '↩ ' + result.restored + ' students are back in ' + result.fromClass + ' class',
               'success',
               5000,
             );
@@ -459,7 +453,7 @@
           },
           function (err) {
             busy = false;
-            showToast(escapeHtml(messageOf(err)), 'error', 6000);
+            showToast(messageOf(err), 'error', 6000);
             renderHistory();
           },
         );

@@ -166,7 +166,7 @@
       },
       function () {
         showToast(
-          '“' + escapeHtml(file.name) + '” is not a picture that can be read. Choose a JPG or PNG photo.',
+          '“' + file.name + '” is not a picture that can be read. Choose a JPG or PNG photo.',
           'error',
         );
       },
@@ -278,9 +278,7 @@
     return getStudent(id).then(function (s) {
       if (!s) {
         showToast(
-          'No student with id ' +
-            escapeHtml(String(id)) +
-            ' was found. The form is open for a new registration.',
+          'No student with id ' + String(id) + ' was found. The form is open for a new registration.',
           'error',
           6000,
         );
@@ -316,7 +314,7 @@
     const n = Number(text);
     if (!/^\d+$/.test(text) || !Number.isSafeInteger(n) || n < 1) {
       showToast(
-        '“' + escapeHtml(raw) + '” is not a student number. The form is open for a new registration.',
+        '“' + raw + '” is not a student number. The form is open for a new registration.',
         'error',
         6000,
       );
@@ -372,7 +370,7 @@
             // Every refused field is marked at once and the first one takes the cursor; the toast
             // names them all.
             console.error('Student save:', err);
-            showToast('Error: ' + escapeHtml(err.message), 'error', 5000);
+            showToast('Error: ' + err.message, 'error', 5000);
             problems.show(err.fields);
           },
         )

@@ -128,7 +128,7 @@
   function readFile(chosen) {
     if (!chosen || busy) return;
     if (!/\.csv$/i.test(chosen.name)) {
-      showToast(escapeHtml('"' + chosen.name + '" is not a .csv file'), 'error');
+      showToast('"' + chosen.name + '" is not a .csv file', 'error');
       return;
     }
     busy = true;
@@ -158,7 +158,7 @@
       .catch(function (err) {
         busy = false;
         console.error('Import file:', err);
-        showToast(escapeHtml('The file could not be read: ' + messageOf(err)), 'error', 6000);
+        showToast('The file could not be read: ' + messageOf(err), 'error', 6000);
       });
   }
 
@@ -256,7 +256,7 @@
         busy = false;
         updateImportButton();
         console.error('Import preview:', err);
-        showToast(escapeHtml('The preview failed: ' + messageOf(err)), 'error', 6000);
+        showToast('The preview failed: ' + messageOf(err), 'error', 6000);
       });
   }
 
@@ -401,20 +401,16 @@
           $('importSummary').textContent = summaryText(r);
           $('importSkippedNote').classList.toggle('hidden', !skipped);
           showStep('summary');
-          showToast(escapeHtml(summaryText(r)), 'success', 5000);
+          showToast(summaryText(r), 'success', 5000);
           return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
-            showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
+            showToast('The students could not be read: ' + messageOf(err), 'error');
           });
         },
         function (err) {
           busy = false;
           console.error('Import:', err);
           showStep('preview');
-          showToast(
-            escapeHtml('The import failed and nothing was changed: ' + messageOf(err)),
-            'error',
-            6000,
-          );
+          showToast('The import failed and nothing was changed: ' + messageOf(err), 'error', 6000);
         },
       );
   }
@@ -471,37 +467,40 @@
   function undoImport() {
     if (busy || !lastImport) return;
     const last = lastImport;
-    let text =
-      'Undo the last import?<br>The <b>' + count(last.added) + '</b> students it added will be deleted';
-    if (last.updated) text += ', the <b>' + count(last.updated) + '</b> it updated put back as they were';
-    if (last.classes) text += ', and the <b>' + count(last.classes) + '</b> classes it created deleted';
+    let text = [
+      'Undo the last import?\nThe ',
+      { bold: count(last.added) },
+      ' students it added will be deleted',
+    ];
+    if (last.updated)
+      text = text.concat([', the ', { bold: count(last.updated) }, ' it updated put back as they were']);
+    if (last.classes)
+      text = text.concat([', and the ', { bold: count(last.classes) }, ' classes it created deleted']);
     showConfirm(
-      text + '.',
+      text.concat('.'),
       function () {
         busy = true;
         undoLastImport(last.importId)
           .then(function (r) {
             showToast(
-              escapeHtml(
-                'Import undone: ' +
-                  plural(r.removed, 'student', 'students') +
-                  ' removed' +
-                  (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
-              ),
+              'Import undone: ' +
+                plural(r.removed, 'student', 'students') +
+                ' removed' +
+                (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
               'success',
               5000,
             );
           })
           .catch(function (err) {
             console.error('Undo import:', err);
-            showToast(escapeHtml(messageOf(err)), 'error', 6000);
+            showToast(messageOf(err), 'error', 6000);
           })
           .then(function () {
             busy = false;
             return Promise.all([window.loadRegister(), refreshUndoImport()]);
           })
           .catch(function (err) {
-            showToast(escapeHtml('The students could not be read: ' + messageOf(err)), 'error');
+            showToast('The students could not be read: ' + messageOf(err), 'error');
           });
       },
       '↩ Undo',

@@ -317,9 +317,14 @@
   function deleteStudentConfirm(id, name) {
     const label = textOf(name);
     showConfirm(
-      'Delete student <b>' +
-        escapeHtml(label) +
-        '</b>?<br><small class="confirm-warning">⚠️ All of the student\'s marks, fee payments, and transport records will also be deleted. This action cannot be undone!</small>',
+      [
+        'Delete student ',
+        { bold: label },
+        '?\n',
+        {
+          note: "⚠️ All of the student's marks, fee payments, and transport records will also be deleted. This action cannot be undone!",
+        },
+      ],
       function () {
         deleteStudentCascade(Number(id)).then(
           function () {
@@ -329,11 +334,11 @@
             rows.delete(Number(id));
             haystacks.delete(Number(id));
             applyFilters();
-            showToast(escapeHtml(label) + ' and all linked data have been deleted');
+            showToast(label + ' and all linked data have been deleted');
           },
           function (err) {
             console.error('Student delete:', err);
-            showToast('There was an error in delete: ' + escapeHtml(err.message), 'error');
+            showToast('There was an error in delete: ' + err.message, 'error');
           },
         );
       },
@@ -352,7 +357,7 @@
       })
       .catch(function (err) {
         console.error('CSV export:', err);
-        showToast('CSV export failed: ' + escapeHtml(err.message), 'error');
+        showToast('CSV export failed: ' + err.message, 'error');
       })
       .then(function () {
         exporting = false;
@@ -405,7 +410,7 @@
     td.colSpan = 7;
     tr.appendChild(td);
     body.replaceChildren(tr);
-    showToast('The students could not be read: ' + escapeHtml(err.message), 'error');
+    showToast('The students could not be read: ' + err.message, 'error');
   }
 
   Object.assign(window, {
