@@ -52,12 +52,6 @@
     });
   }
 
-  function studentById(id) {
-    for (let i = 0; cls && i < cls.students.length; i++)
-      if (cls.students[i].id === id) return cls.students[i];
-    return null;
-  }
-
   // ---------- Exact numbers for the live figures ----------
 
   // The text of a number field as an exact decimal {n: BigInt, scale}, or null.
@@ -275,9 +269,9 @@
   // ---------- Selectors and tabs ----------
 
   function waitingStates() {
-    const exam = $('examBody');
-    exam.textContent = '';
-    exam.appendChild(
+    const examBody = $('examBody');
+    examBody.textContent = '';
+    examBody.appendChild(
       emptyState(
         '📝',
         'Select class and subject',

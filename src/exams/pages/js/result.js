@@ -6,7 +6,6 @@
 
   defineCommands(['getClassResults', 'getMarksheetDocument']);
 
-  const DEFAULT_SESSION = '2024-25';
   // Page arrangements of the three outputs (mm): annual landscape pages as high as their sheet.
   const LAYOUTS = {
     landscape: { pageSize: [297, 210], margin: 8, fitHeight: true, scale: 2, quality: 0.95 },

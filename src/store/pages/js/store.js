@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const commands = [
+  window.defineCommands([
     'dbAdd',
     'dbPut',
     'dbGet',
@@ -63,9 +63,7 @@
     'clearAllPromotionHistory',
     'deleteClassCascade',
     'deleteStudentCascade',
-  ];
-
-  window.defineCommands(commands);
+  ]);
 
   // Completes once the store is open (and upgraded), with what the engine says of it. Asked for on
   // first use, by the page's start-up, so that it travels together with the page's first reads.

@@ -46,9 +46,9 @@
     return id ? 'photo/' + encodeURIComponent(String(id)) : '';
   }
 
-  function photoBox(p, id, className) {
+  function photoBox(p, id, boxClass) {
     const src = photoSrc(p, id);
-    const box = el('div', className);
+    const box = el('div', boxClass);
     if (!src) {
       box.appendChild(el('span', 'photo-none', '👤'));
       return box;
