@@ -14,13 +14,18 @@
     'getFeeReceiptDocument',
   ]);
 
-  // The page's own saveFeeStructure and collectFee read their forms first, then call these.
-  const storeFeeStructure = window.saveFeeStructure;
-  const storePayment = window.collectFee;
+  // The engine's saveFeeStructure and collectFee: the page's own functions of those names (exported
+  // at the end) read their forms first, then call these.
+  const engine = { saveFeeStructure: window.saveFeeStructure, collectFee: window.collectFee };
 
   const FEE_PAGE_SIZE = 20;
 
   const el = window.makeElement;
+  const kit = window.feePages;
+  const showError = kit.showError;
+  const emptyRow = kit.emptyRow;
+  const button = kit.button;
+  const option = kit.option;
   function $(id) {
     return document.getElementById(id);
   }
@@ -33,36 +38,35 @@
   let loadSeq = 0;
   let previewSeq = 0;
   let collectState = null;
-  let receipt = null; // {paymentId, doc}
-  // One write at a time per form, whichever button or key started it.
+  // One save of the structure at a time, whichever button or key started it.
   const structureGuard = saveGuard();
-  const collectGuard = saveGuard();
 
-  const collectDialog = pageDialog($('collectModal'));
-  const receiptDialog = pageDialog($('receiptModal'), function () {
-    receipt = null;
-    $('receiptBody').replaceChildren();
+  const counter = kit.feeCounter({
+    receiptTitle: '🧾 Fee Receipt',
+    printText: '🖨️ Print Receipt',
+    frameTitle: 'Fee receipt',
+    receiptDocument: function (paymentId, look) {
+      return getFeeReceiptDocument(paymentId, look, utcOffsetMinutes());
+    },
+    onCollectClose: function () {
+      collectState = null;
+    },
+    ready: function () {
+      return collectState !== null;
+    },
+    book: bookPayment,
+    bookedText: function () {
+      return 'Fee collected! Receipt generating...';
+    },
+    receiptKey: function (payment) {
+      return payment.id;
+    },
+    refresh: function () {
+      return loadFeeStudents().catch(tableFailed);
+    },
+    failure: 'Fee collection',
   });
   const modes = radioChips('payMode', $('collectModes'));
-
-  function errorText(err) {
-    return err && err.message ? err.message : String(err);
-  }
-  function showError(err, label) {
-    console.error(label + ':', err);
-    showToast(errorText(err), 'error');
-  }
-
-  // ---------- Tabs ----------
-
-  function switchTab(name) {
-    document.querySelectorAll('.tab-btn').forEach(function (b) {
-      b.classList.toggle('active', b.dataset.tab === name);
-    });
-    document.querySelectorAll('.tab-panel').forEach(function (p) {
-      p.classList.toggle('active', p.id === 'tab-' + name);
-    });
-  }
 
   // ---------- Fee Master ----------
 
@@ -76,7 +80,7 @@
     });
   }
 
-  function saveFeeStructure() {
+  function saveStructureForm() {
     return structureGuard.run($('saveFeeBtn'), null, function () {
       const classValue = $('feeClass').value;
       const data = {
@@ -84,7 +88,8 @@
         annualFee: $('annualFee').value,
         miscFee: $('miscFee').value,
       };
-      return storeFeeStructure(data)
+      return engine
+        .saveFeeStructure(data)
         .then(function () {
           showToast('Fee structure saved!');
           return Promise.all([loadFeeMasterTable(), loadFeeStudents()]);
@@ -117,9 +122,7 @@
         tr.appendChild(el('td', 'mono', r.annualText));
         tr.appendChild(el('td', 'mono', r.perInstallment));
         tr.appendChild(el('td', 'mono', r.miscText));
-        const edit = el('button', 'btn btn-outline btn-sm', '✏️ Edit');
-        edit.type = 'button';
-        edit.addEventListener('click', function () {
+        const edit = button('btn btn-outline btn-sm', '✏️ Edit', function () {
           editFeeMaster(r.classId);
         });
         tr.appendChild(el('td')).appendChild(edit);
@@ -138,18 +141,10 @@
     $('miscFee').value = f.miscFee === undefined || f.miscFee === null ? 0 : f.miscFee;
     updateInstPreviews();
     showFeeFormMode();
-    switchTab('master');
+    kit.switchTab('master');
   }
 
   // ---------- Fees Collection ----------
-
-  function emptyRow(span, text) {
-    const tr = el('tr', 'empty-row');
-    const td = el('td', '', text);
-    td.colSpan = span;
-    tr.appendChild(td);
-    return tr;
-  }
 
   // The engine holds the students and payments and answers one page of the table at a time, with
   // the summary of the class filter: a search keystroke asks for the page it leads to.
@@ -157,18 +152,10 @@
     return renderFeeTable();
   }
 
-  function studentCell(r) {
-    const td = el('td');
-    td.appendChild(el('b', 'student-name', r.name));
-    if (r.fatherName) td.appendChild(el('span', 'father-name', 'Father: ' + r.fatherName));
-    if (r.hasFee) td.appendChild(el('div', 'student-roll', 'Roll: ' + (r.rollNo || '—')));
-    return td;
-  }
-
   function feeRowElement(r) {
     const tr = el('tr', r.tint ? 'tint-' + r.tint : '');
     tr.dataset.id = r.id;
-    tr.appendChild(studentCell(r));
+    tr.appendChild(kit.studentCell(r, r.hasFee ? r.rollNo || '—' : null));
     if (!r.hasFee) {
       tr.appendChild(el('td', '', r.className));
       const none = el('td', 'no-structure', 'Fee structure not set for this class');
@@ -178,11 +165,7 @@
       tr.appendChild(el('td', '', '—'));
       return tr;
     }
-    const cls = el('td');
-    cls.appendChild(
-      r.className === '—' ? document.createTextNode('—') : el('span', 'pill pill-blue', r.className),
-    );
-    tr.appendChild(cls);
+    tr.appendChild(kit.classCell(r.className));
     r.pills.forEach(function (p) {
       tr.appendChild(el('td', 'inst-col')).appendChild(el('span', 'fee-pill fee-' + p.kind, p.text));
     });
@@ -193,15 +176,13 @@
     paid.appendChild(line);
     if (r.note) paid.appendChild(el('div', 'fee-note fee-note-' + r.note.kind, r.note.text));
     tr.appendChild(paid);
-    const action = el(
-      'button',
+    const action = button(
       'btn btn-sm ' + (r.action === 'history' ? 'btn-outline' : 'btn-primary'),
       r.action === 'history' ? '📋 History' : '💳 Collect',
+      function () {
+        openCollect(r.id);
+      },
     );
-    action.type = 'button';
-    action.addEventListener('click', function () {
-      openCollect(r.id);
-    });
     tr.appendChild(el('td')).appendChild(action);
     return tr;
   }
@@ -226,11 +207,10 @@
 
   function drawFeeTable() {
     const body = $('feeBody');
-    const pager = $('feePager');
     body.replaceChildren();
     if (!feeTable.found) {
       body.appendChild(emptyRow(8, 'No students found'));
-      pager.classList.add('hidden');
+      $('feePager').classList.add('hidden');
       return;
     }
     if (!feeTable.total) body.appendChild(emptyRow(8, 'No matching students'));
@@ -239,11 +219,7 @@
       rows.appendChild(feeRowElement(r));
     });
     body.appendChild(rows);
-    pager.classList.toggle('hidden', feeTable.total <= FEE_PAGE_SIZE);
-    $('feePageText').textContent =
-      'Page ' + feeTable.page + ' of ' + feeTable.pages + ' (' + feeTable.total + ' students)';
-    $('feePrev').disabled = feeTable.page <= 1;
-    $('feeNext').disabled = feeTable.page >= feeTable.pages;
+    kit.showPager('fee', feeTable, FEE_PAGE_SIZE);
   }
 
   function tableFailed(err) {
@@ -281,12 +257,11 @@
       line.appendChild(el('span', 'history-what', p.receiptNo + ' · ' + p.date + ' · ' + p.mode));
       const right = el('span', 'history-right');
       right.appendChild(el('b', 'text-success', p.amountText));
-      const again = el('button', 'btn btn-outline btn-sm', '🖨 Reprint');
-      again.type = 'button';
-      again.addEventListener('click', function () {
-        reprrintReceipt(p.id);
-      });
-      right.appendChild(again);
+      right.appendChild(
+        button('btn btn-outline btn-sm', '🖨 Reprint', function () {
+          counter.reprint(p.id);
+        }),
+      );
       line.appendChild(right);
       box.appendChild(line);
     });
@@ -310,14 +285,12 @@
         const inst = $('collectInst');
         inst.replaceChildren();
         s.installments.forEach(function (text, i) {
-          const o = el('option', '', text);
-          o.value = String(i + 1);
-          inst.appendChild(o);
+          inst.appendChild(option(i + 1, text));
         });
         modes.set('Cash');
         $('collectRemarks').value = '';
         drawHistory(s.history);
-        collectDialog.open();
+        counter.collectDialog.open();
         // The amount is what the clerk types first.
         amount.focus();
         amount.select();
@@ -327,88 +300,28 @@
       });
   }
 
-  function collectFee() {
-    if (!collectState) return Promise.resolve();
-    return collectGuard.run($('collectBtn'), '⏳ Saving...', function () {
-      const data = {
-        studentId: collectState.student.id,
-        amount: $('collectAmount').value,
-        date: $('collectDate').value,
-        installment: Number($('collectInst').value) || 1,
-        mode: modes.value() || 'Cash',
-        remarks: $('collectRemarks').value,
-      };
-      const shown = $('collectReceipt').value;
-      return storePayment(data)
-        .then(function (payment) {
-          collectDialog.close();
-          collectState = null;
-          showToast('Fee collected! Receipt generating...');
-          noteReceiptNumber(shown, payment.receiptNo);
-          return Promise.all([loadFeeStudents().catch(tableFailed), showReceiptModal(payment.id)]);
-        })
-        .catch(function (err) {
-          showError(err, 'Fee collection');
-        });
-    });
-  }
-
-  // ---------- Receipt ----------
-
-  // The receipt as the engine lays it out, shown in a frame of its own so its styles never meet
-  // the page's; scripts stay off inside it.
-  function showReceiptModal(paymentId) {
-    return getFeeReceiptDocument(paymentId, 'sheet', utcOffsetMinutes()).then(function (doc) {
-      showReceipt(paymentId, doc);
-    });
-  }
-
-  function showReceipt(paymentId, doc) {
-    $('receiptBody').replaceChildren(documentFrame(doc, 'Fee receipt', '.receipt'));
-    receipt = { paymentId: paymentId, doc: doc };
-    receiptDialog.open();
-  }
-
-  // The stored payment's receipt, with the student as the records hold him now.
-  function reprrintReceipt(paymentId) {
-    return getFeeReceiptDocument(paymentId, 'sheet', utcOffsetMinutes())
-      .then(function (doc) {
-        collectDialog.close();
-        showReceipt(paymentId, doc);
-      })
-      .catch(function (err) {
-        showError(err, 'Reprint');
-      });
-  }
-
-  function printReceipt() {
-    if (!receipt) return Promise.resolve();
-    return getFeeReceiptDocument(receipt.paymentId, 'print', utcOffsetMinutes())
-      .then(printDocument)
-      .catch(function (err) {
-        showError(err, 'Print receipt');
-      });
-  }
-
-  function downloadReceiptPDF() {
-    if (!receipt) return Promise.resolve();
-    return saveReceiptPdf(receipt.doc).catch(function (err) {
-      showError(err, 'Receipt PDF');
-    });
+  // The dialog's payment as the engine stores it: the guarded collection of the fee counter calls
+  // this and shows the receipt.
+  function bookPayment() {
+    const data = {
+      studentId: collectState.student.id,
+      amount: $('collectAmount').value,
+      date: $('collectDate').value,
+      installment: Number($('collectInst').value) || 1,
+      mode: modes.value() || 'Cash',
+      remarks: $('collectRemarks').value,
+    };
+    return engine.collectFee(data);
   }
 
   // ---------- Wiring ----------
 
-  document.querySelectorAll('.tab-btn').forEach(function (b) {
-    b.addEventListener('click', function () {
-      switchTab(b.dataset.tab);
-    });
-  });
+  kit.wireTabs();
   $('annualFee').addEventListener('input', updateInstPreviews);
   $('feeClass').addEventListener('change', showFeeFormMode);
   $('feeForm').addEventListener('submit', function (e) {
     e.preventDefault();
-    saveFeeStructure();
+    saveStructureForm();
   });
   ['feeClassFilter', 'feeShow'].forEach(function (id) {
     $(id).addEventListener('change', function () {
@@ -426,29 +339,14 @@
   $('feeNext').addEventListener('click', function () {
     feePageNav(1);
   });
-  $('collectBtn').addEventListener('click', collectFee);
-  // Enter in a field of the dialog collects, as the button does, under the same guard.
-  $('collectForm').addEventListener('submit', function (e) {
-    e.preventDefault();
-  });
-  $('collectForm').addEventListener('keydown', function (e) {
-    if (e.key !== 'Enter' || e.target.tagName !== 'INPUT' || e.target.type === 'radio') return;
-    e.preventDefault();
-    collectFee();
-  });
-  $('receiptPrintBtn').addEventListener('click', printReceipt);
-  $('receiptPdfBtn').addEventListener('click', downloadReceiptPDF);
 
   // The collection tab's "Filter by Class": "All Classes", then every class in the engine's order.
   function fillClassFilter() {
     return getAllClassesSorted().then(function (classes) {
       const select = $('feeClassFilter');
-      select.replaceChildren(el('option', '', 'All Classes'));
-      select.firstChild.value = '';
+      select.replaceChildren(option('', 'All Classes'));
       classes.forEach(function (c) {
-        const o = el('option', '', c.name);
-        o.value = String(c.id);
-        select.appendChild(o);
+        select.appendChild(option(c.id, c.name));
       });
     });
   }
@@ -464,18 +362,21 @@
   }
 
   Object.assign(window, {
-    switchTab: switchTab,
+    switchTab: kit.switchTab,
     updateInstPreviews: updateInstPreviews,
     editFeeMaster: editFeeMaster,
     loadFeeStudents: loadFeeStudents,
     renderFeeTable: renderFeeTable,
     feePageNav: feePageNav,
     openCollect: openCollect,
-    showReceiptModal: showReceiptModal,
-    reprrintReceipt: reprrintReceipt,
-    printReceipt: printReceipt,
-    downloadReceiptPDF: downloadReceiptPDF,
+    showReceiptModal: counter.showReceipt,
+    reprrintReceipt: counter.reprint,
+    printReceipt: counter.printReceipt,
+    downloadReceiptPDF: counter.downloadReceiptPDF,
   });
+  // saveFeeStructure and collectFee are the page's names for these in the described design.
+  window.saveFeeStructure = saveStructureForm;
+  window.collectFee = counter.collect;
 
   startPage(loadFinancePage, { failure: 'Could not load the fee page' });
 })();
