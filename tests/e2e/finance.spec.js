@@ -351,6 +351,27 @@ test('a double click on the collect button stores one payment', async ({ page })
   expect(payments.map((p) => [p.amount, p.receiptNo])).toEqual([[1000, 'RCP-0042']]);
 });
 
+// The page functions the design names after engine commands are the page's own: they read their
+// forms, as their buttons do, and call the engine's command of that name.
+test('saveFeeStructure and collectFee on the page act on their forms', async ({ page }) => {
+  await openFinance(page);
+  await page.selectOption('#feeClass', String(ids.c4));
+  await page.fill('#annualFee', '8000');
+  await page.evaluate(() => saveFeeStructure());
+  await expect(toast(page, 'Fee structure saved!')).toBeVisible();
+  const master = await srv.invoke('getFeeMaster');
+  expect(master.filter((r) => r.classId === ids.c4).map((r) => r.annualFee)).toEqual([8000]);
+
+  await collectionTab(page);
+  await openCollectFor(page, 'Sita');
+  await page.fill('#collectAmount', '1200');
+  await page.evaluate(() => collectFee());
+  await expect(page.locator('#receiptModal')).toBeVisible();
+  await expect(receiptText(page)).toContainText('RCP-0042');
+  const payments = await srv.invoke('getPaymentsByStudent', ids.sita);
+  expect(payments.map((p) => [p.amount, p.receiptNo])).toEqual([[1200, 'RCP-0042']]);
+});
+
 test('two dialogs showing the same receipt number both collect, the second under the next number', async ({
   page,
 }) => {

@@ -428,6 +428,28 @@ test('the receipt prints itself in the print window, and downloads as an A5 PDF'
   execFileSync('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, '/tmp/sorvint-transport-a5']);
 });
 
+// A receipt PDF is made once at a time: while it is being made its button waits, and comes back
+// when the file is saved.
+test('the PDF button waits while its receipt PDF is made', async ({ page }) => {
+  await openTransport(page);
+  await tab(page, 'collection');
+  await colRow(page, 'Asha').getByRole('button', { name: '💳 Collect' }).click();
+  await page.click('#collectBtn');
+  await expect(page.locator('#receiptModal')).toBeVisible();
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/vendor/jspdf.umd.min.js', async (route) => {
+    await held;
+    return route.continue();
+  });
+  const download = page.waitForEvent('download');
+  await page.click('#receiptPdfBtn');
+  await expect(page.locator('#receiptPdfBtn')).toBeDisabled();
+  release();
+  expect((await download).suggestedFilename()).toMatch(/^Transport-Receipt-TR-\d{4}\.pdf$/);
+  await expect(page.locator('#receiptPdfBtn')).toBeEnabled();
+});
+
 test('the three tabs fit both window sizes', async ({ page }) => {
   for (let i = 0; i < 24; i++) {
     const s = await srv.invoke('saveStudent', {
