@@ -10,6 +10,7 @@
   // What a count of days may reach; the engine refuses more.
   const MOST_DAYS_IN_YEAR = '366';
   const SAVING = '⏳ Saving...';
+  const SAVE_MARKS = '💾 Save All Marks';
 
   // One save at a time, whichever grid, button or key started it.
   const guard = saveGuard();
@@ -25,6 +26,13 @@
       'No students found',
       inClass ? 'There is no student in this class' : 'There is no student in this filter',
     );
+  }
+
+  // What a grid shows instead of rows when the class has no student, or none in the chosen
+  // section; null when there are students to show.
+  function noStudentsBox(cls, view) {
+    if (!cls || !cls.students.length) return noStudents(true);
+    return view.length ? null : noStudents(false);
   }
 
   function academicLink(before, linkText, after) {
@@ -239,11 +247,18 @@
   }
 
   window.EntryGrid = {
+    $: function (id) {
+      return document.getElementById(id);
+    },
+    el: el,
+    figures: figures,
     MOST_DAYS_IN_YEAR: MOST_DAYS_IN_YEAR,
     SAVING: SAVING,
+    SAVE_MARKS: SAVE_MARKS,
     isBusy: guard.isBusy,
     emptyState: emptyState,
     noStudents: noStudents,
+    noStudentsBox: noStudentsBox,
     academicLink: academicLink,
     studentRow: studentRow,
     entryTable: entryTable,

@@ -6,14 +6,8 @@
 
   defineCommands(['saveActivityEntries']);
 
-  const el = window.makeElement;
   const grid = window.EntryGrid;
-  const figures = window.EntryFigures;
-  const SAVE_MARKS = '💾 Save All Marks';
-
-  function $(id) {
-    return document.getElementById(id);
-  }
+  const { $, el, figures } = grid;
 
   // page: {cls(), studentsOnView()}.
   window.MarksActivitiesTab = function (page) {
@@ -46,8 +40,9 @@
         return;
       }
       const view = page.studentsOnView();
-      if (!view.length) {
-        body.appendChild(grid.noStudents(false));
+      const none = grid.noStudentsBox(cls, view);
+      if (none) {
+        body.appendChild(none);
         return;
       }
       const chips = el('div', 'figure-chips two');
@@ -74,7 +69,9 @@
         table.tbody.appendChild(activityRow(cls, s, rowIdx));
       });
       body.appendChild(table.wrap);
-      body.appendChild(grid.saveBar('oaInfo', [grid.button(SAVE_MARKS, 'btn-primary', 'saveOABtn', save)]));
+      body.appendChild(
+        grid.saveBar('oaInfo', [grid.button(grid.SAVE_MARKS, 'btn-primary', 'saveOABtn', save)]),
+      );
       updateLiveStats();
     }
 

@@ -8,11 +8,8 @@
 
   defineCommands(['getMarksEntryClass', 'getSubjectMarks', 'getExaminations']);
 
-  const el = window.makeElement;
   const grid = window.EntryGrid;
-  function $(id) {
-    return document.getElementById(id);
-  }
+  const { $, el } = grid;
 
   // What the page holds: the class answer of the engine and the examinations in their order.
   let cls = null;

@@ -5,14 +5,8 @@
 
   defineCommands(['saveExamMarks', 'clearExamMarks']);
 
-  const el = window.makeElement;
   const grid = window.EntryGrid;
-  const figures = window.EntryFigures;
-  const SAVE_MARKS = '💾 Save All Marks';
-
-  function $(id) {
-    return document.getElementById(id);
-  }
+  const { $, el, figures } = grid;
 
   // page: {cls(), studentsOnView(), examinations() ([{key, label}] in their order),
   // mayDrop(dirty, doing, examOnly)}.
@@ -66,13 +60,10 @@
       unsaved = false;
       const cls = page.cls();
       if (!subject || !cls) return;
-      if (!cls.students.length) {
-        body.appendChild(grid.noStudents(true));
-        return;
-      }
       const view = page.studentsOnView();
-      if (!view.length) {
-        body.appendChild(grid.noStudents(false));
+      const none = grid.noStudentsBox(cls, view);
+      if (none) {
+        body.appendChild(none);
         return;
       }
       const max = maxOf(exam);
@@ -102,7 +93,7 @@
       body.appendChild(
         grid.saveBar('examInfo', [
           grid.button('🗑 Clear this exam', 'btn-outline', 'clearExamBtn', clearExam),
-          grid.button(SAVE_MARKS, 'btn-primary', 'saveMarksBtn', save),
+          grid.button(grid.SAVE_MARKS, 'btn-primary', 'saveMarksBtn', save),
         ]),
       );
       updateLiveStats();

@@ -5,14 +5,9 @@
 
   defineCommands(['saveWorkingDaysEntries']);
 
-  const el = window.makeElement;
   const grid = window.EntryGrid;
-  const figures = window.EntryFigures;
+  const { $, el, figures } = grid;
   const SAVE_WD = '💾 Save All';
-
-  function $(id) {
-    return document.getElementById(id);
-  }
 
   // page: {cls(), studentsOnView()}.
   window.MarksWorkingDaysTab = function (page) {
@@ -24,13 +19,10 @@
       body.textContent = '';
       unsaved = false;
       const cls = page.cls();
-      if (!cls || !cls.students.length) {
-        body.appendChild(grid.noStudents(true));
-        return;
-      }
       const view = page.studentsOnView();
-      if (!view.length) {
-        body.appendChild(grid.noStudents(false));
+      const none = grid.noStudentsBox(cls, view);
+      if (none) {
+        body.appendChild(none);
         return;
       }
       body.appendChild(classCard(cls.workingDays.classLevel || {}));
