@@ -237,6 +237,23 @@
     return true;
   }
 
+  // What a grid holds typed and not saved: marked by typing, cleared by a save or by drawing the grid
+  // afresh (which drops what was typed).
+  function typedEntries() {
+    let typed = false;
+    return {
+      mark: function () {
+        typed = true;
+      },
+      clear: function () {
+        typed = false;
+      },
+      any: function () {
+        return typed;
+      },
+    };
+  }
+
   // "12 entries filled · Ctrl+S to save": fields with text, or with text that is no number.
   function filledCount(fields) {
     let filled = 0;
@@ -278,5 +295,6 @@
     markStoppedRow: markStoppedRow,
     moveInColumn: moveInColumn,
     filledCount: filledCount,
+    typedEntries: typedEntries,
   };
 })();

@@ -11,8 +11,7 @@
 
   // page: {cls(), studentsOnView()}.
   window.MarksActivitiesTab = function (page) {
-    // Typed and not saved; a redraw drops the entries, so it clears the flag.
-    let unsaved = false;
+    const typed = grid.typedEntries();
 
     function hasStoredValue(rec) {
       const cls = page.cls();
@@ -25,7 +24,7 @@
     function render() {
       const body = $('oaBody');
       body.textContent = '';
-      unsaved = false;
+      typed.clear();
       const cls = page.cls();
       if (!cls || !cls.students.length) {
         body.appendChild(grid.noStudents(true));
@@ -137,7 +136,7 @@
     }
 
     function onInput(field, tr, max) {
-      unsaved = true;
+      typed.mark();
       field.dataset.touched = '1';
       if (max !== null) grid.outlineRefusable(field, max);
       grid.setStatus(tr.querySelector('.row-status'), 'unsaved');
@@ -206,13 +205,9 @@
     return {
       render: render,
       save: save,
-      isUnsaved: function () {
-        return unsaved;
-      },
+      isUnsaved: typed.any,
       // The class is gone or changing: what was typed is dropped with its grid.
-      forget: function () {
-        unsaved = false;
-      },
+      forget: typed.clear,
     };
   };
 })();

@@ -14,8 +14,7 @@
     let subject = null; // {id, name, maxima}
     let marks = {};
     let exam = '';
-    // Typed and not saved; a redraw drops the entries, so it clears the flag.
-    let unsaved = false;
+    const typed = grid.typedEntries();
 
     function maxOf(key) {
       return subject && subject.maxima[key] !== undefined ? subject.maxima[key] : '0';
@@ -57,7 +56,7 @@
     function render() {
       const body = $('examBody');
       body.textContent = '';
-      unsaved = false;
+      typed.clear();
       const cls = page.cls();
       if (!subject || !cls) return;
       const view = page.studentsOnView();
@@ -153,16 +152,16 @@
 
     function updateLiveStats() {
       let absent = 0;
-      const typed = [];
+      const present = [];
       markRows().forEach(function (tr) {
         if (tr.classList.contains('is-absent')) absent++;
-        else typed.push(tr.querySelector('.mark-input'));
+        else present.push(tr.querySelector('.mark-input'));
       });
-      const filled = grid.filledCount(typed);
+      const filled = grid.filledCount(present);
       $('chipFilled').textContent = String(filled + absent);
       $('chipAbsent').textContent = String(absent);
       $('chipAvg').textContent = figures.classAverage(
-        typed.map(function (input) {
+        present.map(function (input) {
           return input.value;
         }),
       );
@@ -170,7 +169,7 @@
     }
 
     function onMarkInput(input, tr) {
-      unsaved = true;
+      typed.mark();
       input.dataset.touched = '1';
       grid.outlineRefusable(input, input.max);
       grid.setStatus(tr.querySelector('.row-status'), 'unsaved');
@@ -188,7 +187,7 @@
     }
 
     function toggleAbsent(tr) {
-      unsaved = true;
+      typed.mark();
       const toggle = tr.querySelector('.absent-toggle');
       const input = tr.querySelector('.mark-input');
       const absent = !tr.classList.contains('is-absent');
@@ -205,7 +204,7 @@
     }
 
     function switchExam(key) {
-      page.mayDrop(unsaved, 'switch the exam', true).then(function (leave) {
+      page.mayDrop(typed.any(), 'switch the exam', true).then(function (leave) {
         if (!leave) return;
         exam = key;
         render();
@@ -236,7 +235,7 @@
           });
           return;
         }
-        unsaved = false;
+        typed.clear();
         showToast(r.saved + ' The students marks have been saved!', 'success');
         if (exam === savedExam) render();
       });
@@ -254,7 +253,7 @@
             });
             const r = await clearExamMarks(page.cls().class.id, subject.id, key, ids);
             marks = r.marks;
-            unsaved = false;
+            typed.clear();
             showToast('Marks cleared!', 'success');
             render();
           });
@@ -274,17 +273,15 @@
       close: function () {
         subject = null;
         marks = {};
-        unsaved = false;
+        typed.clear();
       },
       // Drawn again for another section: what was typed is dropped.
       redraw: function () {
-        unsaved = false;
+        typed.clear();
         if (subject) render();
       },
       save: save,
-      isUnsaved: function () {
-        return unsaved;
-      },
+      isUnsaved: typed.any,
     };
   };
 })();

@@ -11,13 +11,12 @@
 
   // page: {cls(), studentsOnView()}.
   window.MarksWorkingDaysTab = function (page) {
-    // Typed and not saved; a redraw drops the entries, so it clears the flag.
-    let unsaved = false;
+    const typed = grid.typedEntries();
 
     function render() {
       const body = $('wdBody');
       body.textContent = '';
-      unsaved = false;
+      typed.clear();
       const cls = page.cls();
       const view = page.studentsOnView();
       const none = grid.noStudentsBox(cls, view);
@@ -134,7 +133,7 @@
     }
 
     function classChanged() {
-      unsaved = true;
+      typed.mark();
       grid.setStatus($('wdClassStatus'), 'unsaved');
     }
 
@@ -144,7 +143,7 @@
     }
 
     function onInput(tr) {
-      unsaved = true;
+      typed.mark();
       grid.outlineRefusable(presentField(tr), null);
       grid.setStatus(tr.querySelector('.row-status'), 'unsaved');
       updateLiveStats();
@@ -187,7 +186,7 @@
         list.forEach(function (tr) {
           grid.setStatus(tr.querySelector('.row-status'), 'saved');
         });
-        unsaved = false;
+        typed.clear();
         showToast('Working days data has been saved!', 'success');
       });
     }
@@ -195,13 +194,9 @@
     return {
       render: render,
       save: save,
-      isUnsaved: function () {
-        return unsaved;
-      },
+      isUnsaved: typed.any,
       // The class is gone or changing: what was typed is dropped with its grid.
-      forget: function () {
-        unsaved = false;
-      },
+      forget: typed.clear,
     };
   };
 })();
