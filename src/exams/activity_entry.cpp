@@ -83,10 +83,6 @@ std::string readPromotedTo(const Json& cell) {
     return text;
 }
 
-Json stoppedAt(const RowRefused& r) {
-    return Json{{"studentId", r.studentId}, {"key", r.key}, {"message", r.message}};
-}
-
 } // namespace
 
 Json saveActivityEntries(RecordStore& store, std::int64_t classId, const Json& rows) {
@@ -102,42 +98,26 @@ Json saveActivityEntries(RecordStore& store, std::int64_t classId, const Json& r
                         throw RefusedError(
                             "The activities of this class have changed; choose the class again");
         auto records = newestByStudent(store.getByIndex("otherActivities", "by_class", Json(classId)));
-        EntryOutcome outcome;
-        for (const auto& row : rows) {
-            const std::int64_t sid = rowStudentId(row);
-            const Json* student = roster.student(sid);
-            if (!student) {
-                outcome.notInClass.push_back(sid);
-                continue;
-            }
-            const Json values = field(row, "values");
-            const Json unreadable = field(row, "unreadable");
-            Json given = Json::object();
-            bool hasData = false;
-            try {
+        const EntryOutcome outcome =
+            saveRows(roster, rows, [&](const Json& row, std::int64_t sid, const Json& student) {
+                const Json values = field(row, "values");
+                const Json unreadable = field(row, "unreadable");
+                Json given = Json::object();
+                bool hasData = false;
                 // Checked in the order of the columns, so the first refused cell is the one named.
                 for (const auto& [key, a] : activities) {
                     if (!values.is_object() || !values.contains(key))
                         continue;
                     given[key] = readActivityCell(values[key], listed(unreadable, key), sid, key,
-                                                  studentName(*student), a);
+                                                  studentName(student), a);
                     hasData = hasData || !given[key].is_null();
                 }
-            } catch (const RowRefused& r) {
-                outcome.stoppedAt = stoppedAt(r);
-                break;
-            }
-            auto stored = records.find(sid);
-            if (stored == records.end() && !hasData)
-                continue;
-            Json record =
-                stored != records.end() ? stored->second : Json{{"studentId", sid}, {"classId", classId}};
-            for (const auto& [key, v] : given.items())
-                record[key] = v;
-            record["id"] = saveRecord(store, "otherActivities", record);
-            records[sid] = std::move(record);
-            ++outcome.saved;
-        }
+                if (!records.count(sid) && !hasData)
+                    return false;
+                writeStudentRecord(store, "otherActivities", records, sid,
+                                   {{"studentId", sid}, {"classId", classId}}, given);
+                return true;
+            });
         Json out = outcome.json();
         out["records"] = byStudentObject(records);
         return out;
@@ -168,7 +148,7 @@ Json saveWorkingDaysEntries(RecordStore& store, std::int64_t classId, const Json
         } catch (const RowRefused& r) {
             // Nothing is written: the class-level details come first.
             EntryOutcome outcome;
-            outcome.stoppedAt = stoppedAt(r);
+            outcome.stoppedAt = r.json();
             Json out = outcome.json();
             out["classLevel"] = newestWithoutStudent(stored).value_or(Json(nullptr));
             out["records"] = byStudentObject(newestByStudent(stored));
@@ -177,17 +157,9 @@ Json saveWorkingDaysEntries(RecordStore& store, std::int64_t classId, const Json
         level["id"] = saveRecord(store, "workingDays", level);
 
         auto records = newestByStudent(stored);
-        EntryOutcome outcome;
-        for (const auto& row : rows) {
-            const std::int64_t sid = rowStudentId(row);
-            const Json* student = roster.student(sid);
-            if (!student) {
-                outcome.notInClass.push_back(sid);
-                continue;
-            }
-            const std::string name = studentName(*student);
-            Json present, day;
-            try {
+        const EntryOutcome outcome =
+            saveRows(roster, rows, [&](const Json& row, std::int64_t sid, const Json& student) {
+                const std::string name = studentName(student);
                 const auto d = readDaysCell(row.value("totalPresent", Json()),
                                             listed(row.value("unreadable", Json()), "totalPresent"), sid,
                                             "totalPresent", name + "'s Total Present");
@@ -195,21 +167,13 @@ Json saveWorkingDaysEntries(RecordStore& store, std::int64_t classId, const Json
                     throw RowRefused{sid, "totalPresent",
                                      name + "'s Total Present cannot be more than the Total Working Days (" +
                                          std::to_string(*total) + ")!"};
-                present = d ? Json(*d) : Json(nullptr);
-                day =
+                const Json day =
                     readDayCell(row.value("resultDate", Json()), sid, "resultDate", name + "'s Result Date");
-            } catch (const RowRefused& r) {
-                outcome.stoppedAt = stoppedAt(r);
-                break;
-            }
-            auto it = records.find(sid);
-            Json record = it != records.end() ? it->second : Json{{"studentId", sid}, {"classId", classId}};
-            record["totalPresent"] = present;
-            record["resultDate"] = day;
-            record["id"] = saveRecord(store, "workingDays", record);
-            records[sid] = std::move(record);
-            ++outcome.saved;
-        }
+                writeStudentRecord(store, "workingDays", records, sid,
+                                   {{"studentId", sid}, {"classId", classId}},
+                                   {{"totalPresent", d ? Json(*d) : Json(nullptr)}, {"resultDate", day}});
+                return true;
+            });
         Json out = outcome.json();
         out["classLevel"] = level;
         out["records"] = byStudentObject(records);

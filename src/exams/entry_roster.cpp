@@ -4,6 +4,7 @@
 #include "../common/errors.h"
 #include "../common/form_text.h"
 #include "../common/record_id.h"
+#include "../store/accessors.h"
 
 namespace sorvint {
 
@@ -32,6 +33,40 @@ std::string studentName(const Json& student) {
 Json EntryOutcome::json() const {
     return Json{
         {"saved", saved}, {"stoppedAt", stoppedAt ? *stoppedAt : Json(nullptr)}, {"notInClass", notInClass}};
+}
+
+Json RowRefused::json() const {
+    return Json{{"studentId", studentId}, {"key", key}, {"message", message}};
+}
+
+EntryOutcome saveRows(const ClassRoster& roster, const Json& rows, const RowWriter& write) {
+    EntryOutcome outcome;
+    for (const auto& row : rows) {
+        const std::int64_t sid = rowStudentId(row);
+        const Json* student = roster.student(sid);
+        if (!student) {
+            outcome.notInClass.push_back(sid);
+            continue;
+        }
+        try {
+            if (write(row, sid, *student))
+                ++outcome.saved;
+        } catch (const RowRefused& r) {
+            outcome.stoppedAt = r.json();
+            break;
+        }
+    }
+    return outcome;
+}
+
+void writeStudentRecord(RecordStore& store, const char* storeName, std::map<std::int64_t, Json>& records,
+                        std::int64_t studentId, Json fresh, const Json& fields) {
+    auto stored = records.find(studentId);
+    Json record = stored != records.end() ? stored->second : std::move(fresh);
+    for (const auto& [key, value] : fields.items())
+        record[key] = value;
+    record["id"] = saveRecord(store, storeName, record);
+    records[studentId] = std::move(record);
 }
 
 std::int64_t rowStudentId(const Json& row) {

@@ -4,6 +4,7 @@
 #include "../store/record_store.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +41,21 @@ struct RowRefused {
     std::int64_t studentId;
     std::string key;
     std::string message;
+
+    Json json() const; // {"studentId", "key", "message"}
 };
+
+// Walks the rows of a save in order. A row whose student is no longer in the class is left out
+// (notInClass); `write(row, studentId, student)` checks and writes every other row and answers
+// whether it counts as saved; a RowRefused it throws stops the walk there (stoppedAt). Call it
+// inside the save's transaction.
+using RowWriter = std::function<bool(const Json& row, std::int64_t studentId, const Json& student)>;
+EntryOutcome saveRows(const ClassRoster& roster, const Json& rows, const RowWriter& write);
+
+// Writes a student's record of a store: the stored one in `records` or, without one, `fresh`, with
+// `fields` laid over it; `records` then holds it as written.
+void writeStudentRecord(RecordStore& store, const char* storeName, std::map<std::int64_t, Json>& records,
+                        std::int64_t studentId, Json fresh, const Json& fields);
 
 // The student id of a row, or RefusedError.
 std::int64_t rowStudentId(const Json& row);

@@ -78,6 +78,8 @@ void registerExamsCommands(Dispatcher& d) {
         const MarksheetDocument doc = marksheetDocument(cls, term, ids, loadSchoolInfo(e.store()), options);
         return Json{{"html", doc.html}, {"fileName", doc.fileName}};
     });
+    // getResultTerms() → [{value, label}] in the order the page offers them; see result_rules.h.
+    d.addRead("getResultTerms", [](Engine&, const Args&) { return resultTermChoices(); });
 }
 
 } // namespace sorvint

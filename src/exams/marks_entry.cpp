@@ -10,6 +10,7 @@
 #include "../common/stored_number.h"
 #include "../common/text_order.h"
 #include "../store/accessors.h"
+#include "activity_entry.h"
 #include "entry_roster.h"
 
 #include <algorithm>
@@ -80,6 +81,13 @@ Json subjectsInOrder(RecordStore& store, std::int64_t classId) {
     return out;
 }
 
+Json activityGrades() {
+    Json out = Json::array();
+    for (const char* g : kActivityGrades)
+        out.push_back(g);
+    return out;
+}
+
 Json activitiesInOrder(RecordStore& store, std::int64_t classId) {
     Json activities = store.getByIndex("oaSubjects", "by_class", Json(classId));
     sortOASubjects(activities);
@@ -128,6 +136,7 @@ Json marksEntryClass(RecordStore& store, std::int64_t classId) {
                 {"subjects", subjectsInOrder(store, classId)},
                 {"students", studentsInRollOrder(roster)},
                 {"activities", activitiesInOrder(store, classId)},
+                {"grades", activityGrades()},
                 {"activityRecords", byStudentObject(newestByStudent(
                                         store.getByIndex("otherActivities", "by_class", Json(classId))))},
                 {"workingDays",
@@ -153,45 +162,26 @@ Json saveExamMarks(RecordStore& store, std::int64_t classId, std::int64_t subjec
         const Json subject = subjectOfClass(store, classId, subjectId);
         const Decimal maximum = storedNumber(subject, e.maxField);
         auto marks = storedMarks(store, classId, subjectId);
-        EntryOutcome outcome;
-        for (const auto& row : rows) {
-            const std::int64_t sid = rowStudentId(row);
-            const Json* student = roster.student(sid);
-            if (!student) {
-                outcome.notInClass.push_back(sid);
-                continue;
-            }
-            auto stored = marks.find(sid);
-            if (row.value("keep", false) == true && stored != marks.end()) {
-                ++outcome.saved;
-                continue;
-            }
-            const bool absent = row.value("absent", false) == true;
-            Json mark(nullptr);
-            if (!absent) {
-                const std::string name = studentName(*student);
-                try {
+        const EntryOutcome outcome =
+            saveRows(roster, rows, [&](const Json& row, std::int64_t sid, const Json& student) {
+                if (row.value("keep", false) == true && marks.count(sid))
+                    return true;
+                const bool absent = row.value("absent", false) == true;
+                Json mark(nullptr);
+                if (!absent) {
+                    const std::string name = studentName(student);
                     const auto d =
                         readNumberCell(row.value("mark", Json()), row.value("unreadable", false) == true,
                                        {sid, exam, name + "'s marks", maximum,
                                         name + "'s marks exceeds maximum marks (" + maximum.text() + ")!"});
                     if (d)
                         mark = d->json();
-                } catch (const RowRefused& r) {
-                    outcome.stoppedAt =
-                        Json{{"studentId", r.studentId}, {"key", r.key}, {"message", r.message}};
-                    break;
                 }
-            }
-            Json record = stored != marks.end()
-                              ? stored->second
-                              : Json{{"studentId", sid}, {"subjectId", subjectId}, {"classId", classId}};
-            record[exam] = mark;
-            record[absentKey] = absent;
-            record["id"] = saveRecord(store, "marks", record);
-            marks[sid] = std::move(record);
-            ++outcome.saved;
-        }
+                writeStudentRecord(store, "marks", marks, sid,
+                                   {{"studentId", sid}, {"subjectId", subjectId}, {"classId", classId}},
+                                   {{exam, mark}, {absentKey, absent}});
+                return true;
+            });
         Json out = outcome.json();
         out["marks"] = byStudentObject(marks);
         return out;

@@ -11,7 +11,8 @@ namespace sorvint {
 // {"class": {id, name}, "sections": [..], "subjects": [{id, name, type, maxima: {fa1: "10", ..}}]
 // (Main before Optional, then by name), "students": [{id, name, rollNo, section, photo}] (natural
 // roll order, photo addresses), "activities": [{key: "act_<id>", id, name, type, max}] (display
-// order), "activityRecords": {"<studentId>": record}, "workingDays": {"classLevel": record or null,
+// order), "grades": ["A+", ..] (what a "grade" activity takes, in order), "activityRecords":
+// {"<studentId>": record}, "workingDays": {"classLevel": record or null,
 // "students": {"<studentId>": record}}}. Where a student has two records, the newest is given.
 Json marksEntryClass(RecordStore& store, std::int64_t classId);
 

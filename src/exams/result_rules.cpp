@@ -9,13 +9,14 @@ namespace sorvint {
 namespace {
 
 const ResultTerm kTerms[] = {
-    {"fa1", "FA1", "FA-1", {&kExaminations[0]}},
-    {"fa2", "FA2", "FA-2", {&kExaminations[1]}},
-    {"sa1", "SA1", "SA-1 (Term-1)", {&kExaminations[2]}},
-    {"fa3", "FA3", "FA-3", {&kExaminations[3]}},
+    {"fa1", "FA1", "FA-1", "FA1", {&kExaminations[0]}},
+    {"fa2", "FA2", "FA-2", "FA2", {&kExaminations[1]}},
+    {"sa1", "SA1", "SA-1 (Term-1)", "SA1 (Term 1)", {&kExaminations[2]}},
+    {"fa3", "FA3", "FA-3", "FA3", {&kExaminations[3]}},
     {"annual",
      "Annual",
      "Annual",
+     "Annual (Final)",
      {&kExaminations[0], &kExaminations[1], &kExaminations[2], &kExaminations[3], &kExaminations[4]}},
 };
 
@@ -43,6 +44,13 @@ const ResultTerm* resultTerm(std::string_view value) {
         if (value == t.value)
             return &t;
     return nullptr;
+}
+
+Json resultTermChoices() {
+    Json out = Json::array();
+    for (const auto& t : kTerms)
+        out.push_back({{"value", t.value}, {"label", t.choiceLabel}});
+    return out;
 }
 
 StudentResult computeResult(const Json& subjects, const MarksBySubject& marks, std::int64_t studentId,

@@ -19,14 +19,18 @@ const char* getDivision(const Decimal& pct);
 
 // A result term: one examination, or the whole year.
 struct ResultTerm {
-    const char* value;     // "fa2", "annual"
-    const char* fileLabel; // "FA2", "Annual"
-    const char* cardLabel; // "FA-2" on the term card
+    const char* value;       // "fa2", "annual"
+    const char* fileLabel;   // "FA2", "Annual"
+    const char* cardLabel;   // "FA-2" on the term card
+    const char* choiceLabel; // "SA1 (Term 1)" in the results page's list of terms
     std::vector<const Examination*> exams;
     bool annual() const { return exams.size() > 1; }
 };
 // The term of that value, or nothing (the empty choice, an unknown value; SA2 has no term of its own).
 const ResultTerm* resultTerm(std::string_view value);
+
+// The terms a result is made for, in the order the results page offers them: [{value, label}].
+Json resultTermChoices();
 
 // The marks records of a class: subject id -> student id -> the student's record (the newest).
 using MarksBySubject = std::map<std::int64_t, std::map<std::int64_t, Json>>;

@@ -1,5 +1,7 @@
 // The Marks Entry page: examination marks, activity entries and working days of a class.
 const { test, expect } = require('@playwright/test');
+const fs = require('fs');
+const path = require('path');
 const { useServer } = require('./server');
 const { openPage, clearStores, toast, confirmBox } = require('./pages');
 
@@ -88,6 +90,37 @@ test('examination: marks, an absentee, live figures and the save', async ({ page
   expect(m[ids.students[2]].fa1_ab).toBe(true);
   await expect(page.locator('#marksBody .row-status')).toHaveText(['✓ Saved', '✓ Saved', '✓ Saved']);
   await expect(page.locator('.exam-pill[data-exam="fa1"] .exam-done')).toHaveCount(0); // one absentee
+});
+
+// The live figures of the grid, against the cases the engine's reading of the same text is checked
+// against (tests/unit/exams/test_marks_entry.cpp).
+test('live figures read typed marks as the engine does: numbers, over the maximum, class average', async ({
+  page,
+}) => {
+  const cases = JSON.parse(
+    fs.readFileSync(path.join(__dirname, '..', 'cases', 'entry_figures.json'), 'utf8'),
+  );
+  await openPage(page, srv, 'marks-entry.html');
+  const got = await page.evaluate((c) => {
+    const f = window.EntryFigures;
+    // An exact decimal {n, scale} as the engine writes it: "7.5", "-0.25", "100", "0".
+    const text = (v) => {
+      if (!v) return null;
+      const digits = (v.n < 0n ? -v.n : v.n).toString().padStart(v.scale + 1, '0');
+      const whole = digits.slice(0, digits.length - v.scale);
+      const fraction = digits.slice(digits.length - v.scale).replace(/0+$/, '');
+      return (v.n < 0n ? '-' : '') + whole + (fraction ? '.' + fraction : '');
+    };
+    return {
+      numbers: c.numbers.map((x) => text(f.exactOf(x.text))),
+      overMaximum: c.overMaximum.map((x) => f.overMax(x.mark, x.max)),
+      classAverage: c.classAverage.map((x) => f.classAverage(x.marks)),
+    };
+  }, cases);
+  for (const table of ['numbers', 'overMaximum', 'classAverage']) {
+    expect(cases[table].length, table).toBeGreaterThan(10);
+    expect(got[table], table).toEqual(cases[table].map((x) => x.out));
+  }
 });
 
 test('examination: an over-maximum or unreadable row stops the save there, named and outlined', async ({

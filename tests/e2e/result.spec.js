@@ -6,7 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { useServer } = require('./server');
-const { openPage, clearStores, toast, toastTexts } = require('./pages');
+const { openPage, clearStores, toast, toastTexts, recordToasts } = require('./pages');
 const { seedResultsClass } = require('./results_seed');
 
 const srv = useServer(test);
@@ -61,6 +61,14 @@ test('the lists and the session: selectors, the bulk list figures and the annual
 }) => {
   await openPage(page, srv, 'result.html');
   await expect(page.locator('#sessionInput')).toHaveValue(sessionOfToday());
+  await expect(page.locator('#termSelect option')).toHaveText([
+    '— Select Term —',
+    'FA1',
+    'FA2',
+    'SA1 (Term 1)',
+    'FA3',
+    'Annual (Final)',
+  ]);
   await expect(page.locator('#previewBody')).toContainText('Select class and term');
   await expect(page.locator('#resultTabs')).toBeHidden();
   await page.selectOption('#classSelect', String(seeded.cls));
@@ -128,6 +136,25 @@ test('twenty students, FA2: three A4 pages of 9, 9 and 2 cards under the class, 
     expect(w).toBeCloseTo(210, 0);
     expect(h).toBeCloseTo(297, 0);
   }
+});
+
+test('one PDF at a time: clicks on the other download buttons meanwhile make none', async ({ page }) => {
+  await choose(page, 'fa1');
+  const toasts = await recordToasts(page);
+  let downloads = 0;
+  page.on('download', () => downloads++);
+  const download = page.waitForEvent('download');
+  // Single, then both bulk buttons at once, as an impatient clerk would.
+  await page.evaluate(() => {
+    for (const id of ['printSingleBtn', 'bulkFromPreviewBtn', 'bulkPrintBtn'])
+      document.getElementById(id).click();
+  });
+  await download;
+  await expect(toast(page, '✅ PDF has been downloaded!')).toBeVisible();
+  await expect(page.locator('#printSingleBtn')).toBeEnabled();
+  await expect(page.locator('#bulkOverlay')).toBeHidden();
+  expect((await toasts()).filter((t) => t === 'PDF is generating...')).toHaveLength(1);
+  expect(downloads).toBe(1);
 });
 
 test('five students, annual landscape: five pages 297 mm wide, each as high as its sheet', async ({

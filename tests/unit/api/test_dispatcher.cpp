@@ -298,6 +298,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "getPermissionLetters",
                                          "getPromotionClass",
                                          "getPromotionHistory",
+                                         "getResultTerms",
                                          "getSessionText",
                                          "getStudent",
                                          "getStudentRegister",

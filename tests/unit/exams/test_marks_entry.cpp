@@ -1,7 +1,10 @@
 #include "door_fixture.h"
+#include "exams/entry_figures.h"
+#include "exams/entry_roster.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,7 @@ TEST_F(MarksEntryTest, ClassAnswerHasEverythingThePageDrawsInItsOrder) {
     EXPECT_EQ(c["students"][0]["name"], "<b>R</b>"); // text as stored, for the page to show as text
     EXPECT_EQ(activities, (std::vector<std::string>{"Art", "Yoga", "Music"}));
     EXPECT_EQ(c["activities"][2]["max"], "50");
+    EXPECT_EQ(c["grades"], Json::array({"A+", "A", "B+", "B", "C", "D", "E"}));
     EXPECT_EQ(c["subjects"][1]["maxima"]["fa1"], "10");
     EXPECT_EQ(c["workingDays"]["classLevel"]["totalWorkingDays"], 220);
     EXPECT_NE(refusal("getMarksEntryClass", {999}).find("no longer exists"), std::string::npos);
@@ -236,4 +240,58 @@ TEST_F(MarksEntryTest, RefusesWhatNoPageSends) {
     EXPECT_EQ(refusal("saveExamMarks", {cls, subject, "fa1", Json::array({{{"mark", 1}}})}),
               "Every row must name its student");
     EXPECT_EQ(call("saveExamMarks", {cls, subject, "fa1", "rows"}).status, 400);
+}
+
+namespace {
+
+// The cases the marks grid's live figures are checked against too (tests/e2e/marks-entry.spec.js).
+Json figureCases(const char* table) {
+    std::ifstream in(std::string(SORVINT_SOURCE_DIR) + "/tests/cases/entry_figures.json");
+    const Json cases = Json::parse(in)[table];
+    EXPECT_GT(cases.size(), 10u) << table;
+    return cases;
+}
+
+} // namespace
+
+TEST(EntryFigures, TypedTextIsReadAsTheSameExactNumberAsThePageReadsIt) {
+    for (const auto& c : figureCases("numbers")) {
+        const auto d = decimalOfText(c["text"].get<std::string>());
+        EXPECT_EQ(d ? Json(d->text()) : Json(nullptr), c["out"]) << c.dump();
+    }
+}
+
+TEST(EntryFigures, TheSaveRefusesExactlyTheMarksThePageOutlinesAsOverTheMaximum) {
+    for (const auto& c : figureCases("overMaximum")) {
+        const NumberCheck check{1, "fa1", "Asha's marks", decimalOfText(c["max"].get<std::string>()), "over"};
+        std::string refusal;
+        try {
+            readNumberCell(c["mark"], false, check);
+        } catch (const RowRefused& r) {
+            refusal = r.message;
+        }
+        EXPECT_EQ(refusal == "over", c["out"].get<bool>()) << c.dump() << " " << refusal;
+    }
+}
+
+TEST(EntryFigures, ClassAverageOfTypedMarks) {
+    for (const auto& c : figureCases("classAverage"))
+        EXPECT_EQ(classAverageText(c["marks"].get<std::vector<std::string>>()), c["out"].get<std::string>())
+            << c.dump();
+}
+
+// The results page draws its list of terms from this answer: each one offered is one the results
+// accept, in the order of the year, and SA2 alone is no term of its own.
+TEST_F(MarksEntryTest, TheResultTermsOfferedAreTheOnesTheResultsAccept) {
+    seed(1);
+    const Json terms = result("getResultTerms");
+    std::vector<std::string> values, labels;
+    for (const auto& t : terms) {
+        values.push_back(t["value"]);
+        labels.push_back(t["label"]);
+        EXPECT_EQ(result("getClassResults", {cls, t["value"]})["students"].size(), 1u) << t.dump();
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"fa1", "fa2", "sa1", "fa3", "annual"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"FA1", "FA2", "SA1 (Term 1)", "FA3", "Annual (Final)"}));
+    EXPECT_FALSE(refusal("getClassResults", {cls, "sa2"}).empty());
 }

@@ -4,7 +4,7 @@
 (function () {
   'use strict';
 
-  defineCommands(['getClassResults', 'getMarksheetDocument']);
+  defineCommands(['getClassResults', 'getMarksheetDocument', 'getResultTerms']);
 
   // Page arrangements of the three outputs (mm): annual landscape pages as high as their sheet.
   const LAYOUTS = {
@@ -25,6 +25,8 @@
   let results = null; // {class: {id, name}, students: [...]}
   let drawSeq = 0;
   let previewSeq = 0;
+  // One PDF at a time, whichever button started it.
+  const pdfGuard = saveGuard();
 
   function getAnnualFmt() {
     return annualFmt.value() || 'landscape';
@@ -249,33 +251,36 @@
     };
   }
 
-  // Builds the students' marksheets for the term and saves them as one PDF. Returns at once; the
-  // returned promise (for tests and callers that wait) settles when the file is saved or failed.
-  // readyCount, when given, is announced as "{n} marksheets ready!" once the file is saved.
-  function openPrintWindow(students, forTerm, readyCount) {
+  // Builds the students' marksheets for the term and saves them as one PDF, under the page's one
+  // guard (the button that started it, when given, waits disabled). Returns at once; the returned
+  // promise (for tests and callers that wait) settles when the file is saved or failed. readyCount,
+  // when given, is announced as "{n} marksheets ready!" once the file is saved.
+  function openPrintWindow(students, forTerm, readyCount, button) {
     const ids = students.map(function (s) {
       return s.id;
     });
     const layout = forTerm !== 'annual' ? LAYOUTS.term : LAYOUTS[getAnnualFmt()];
-    showToast('PDF is generating...', 'info', 15000);
-    let job = null;
-    return documentFor(ids, forTerm)
-      .then(function (doc) {
-        const pages = forTerm === 'annual' ? ids.length : Math.ceil(ids.length / 9);
-        job = jobLine(pages);
-        return saveDocumentPdf(doc, layout, job.progress);
-      })
-      .then(function () {
-        if (readyCount) showToast(readyCount + ' marksheets ready!');
-        showToast('✅ PDF has been downloaded!');
-      })
-      .catch(function (err) {
-        console.error('Marksheet PDF:', err);
-        showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error', 6000);
-      })
-      .then(function () {
-        if (job) job.remove();
-      });
+    return pdfGuard.run(button || null, null, function () {
+      showToast('PDF is generating...', 'info', 15000);
+      let job = null;
+      return documentFor(ids, forTerm)
+        .then(function (doc) {
+          const pages = forTerm === 'annual' ? ids.length : Math.ceil(ids.length / 9);
+          job = jobLine(pages);
+          return saveDocumentPdf(doc, layout, job.progress);
+        })
+        .then(function () {
+          if (readyCount) showToast(readyCount + ' marksheets ready!');
+          showToast('✅ PDF has been downloaded!');
+        })
+        .catch(function (err) {
+          console.error('Marksheet PDF:', err);
+          showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error', 6000);
+        })
+        .then(function () {
+          if (job) job.remove();
+        });
+    });
   }
 
   function printSingle() {
@@ -286,10 +291,13 @@
       return s.id === id;
     })[0];
     if (!student) return Promise.resolve();
-    return openPrintWindow([student], term);
+    return openPrintWindow([student], term, 0, $('printSingleBtn'));
   }
 
-  function generateBulkPrint() {
+  // Started by the bulk list's button or the preview's (the event names which).
+  function generateBulkPrint(e) {
+    if (pdfGuard.isBusy()) return Promise.resolve();
+    const button = e && e.currentTarget instanceof HTMLElement ? e.currentTarget : null;
     if (!term || !results || !results.students.length) {
       showToast('Select class and term', 'error');
       return Promise.resolve();
@@ -315,7 +323,7 @@
     }).then(function () {
       let made;
       try {
-        made = openPrintWindow(chosen, term, chosen.length);
+        made = openPrintWindow(chosen, term, chosen.length, button);
       } catch (err) {
         showToast('Error: ' + err.message, 'error');
         made = Promise.resolve();
@@ -347,6 +355,13 @@
     $('bulkPrintBtn').addEventListener('click', generateBulkPrint);
     $('previewBody').appendChild(emptyState('📊', 'Select class and term', 'Preview will be shown here'));
     return Promise.all([
+      getResultTerms().then(function (terms) {
+        terms.forEach(function (t) {
+          const o = el('option', '', t.label);
+          o.value = t.value;
+          $('termSelect').appendChild(o);
+        });
+      }),
       populateClassSelect($('classSelect')),
       sessionPreset(0).then(function (s) {
         $('sessionInput').value = s;
