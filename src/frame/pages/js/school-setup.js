@@ -34,8 +34,8 @@
     $(kind + 'Done').classList.remove('hidden');
   }
 
-  // Re-encodes the logo at 80 pixels high in its own proportions: PNG stays PNG (transparency kept), anything else becomes JPEG on
-  // white, so transparent parts of a GIF or WebP do not turn black.
+  // Re-encodes the logo at 80 pixels high in its own proportions: PNG stays PNG (transparency kept),
+  // anything else becomes JPEG on white, so transparent parts of a GIF or WebP do not turn black.
   const LOGO_HEIGHT = 80;
 
   function handleLogo(file) {
