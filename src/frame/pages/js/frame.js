@@ -15,7 +15,8 @@
 //     <script src="js/shared-reads.js"></script>
 //     <script src="js/frame.js"></script>
 //     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
-// Each of these files holds one job and says in its first lines what it offers:
+// Each of these files holds one job, says in its first lines what it offers, and uses only the files
+// above it:
 //     format.js        the formatting rules: formatDate(iso), formatRupee(n), todayLocalDate(),
 //                      utcOffsetMinutes()
 //     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml
@@ -26,7 +27,6 @@
 //                      leavePage(href)
 //     shared-reads.js  populateClassSelect, getInstDueDate, sessionPreset, suggestRollNo
 //     frame.js         the sidebar and top bar, startPage(load, options), injectSchoolHeader()
-//     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
 // In <body>: only the page's own content, inside <main class="main-content">, opening with its header:
 //     <main class="main-content">
 //       <div class="page-header">
