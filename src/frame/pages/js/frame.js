@@ -15,8 +15,8 @@
 //     <script src="js/shared-reads.js"></script>
 //     <script src="js/frame.js"></script>
 //     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
-// Each of these files holds one job, says in its first lines what it offers, and uses only the files
-// above it:
+// Each of these files holds one job, says in its first lines what it offers, and as it loads needs
+// only the files above it:
 //     format.js        the formatting rules: formatDate(iso), formatRupee(n), todayLocalDate(),
 //                      utcOffsetMinutes()
 //     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml
