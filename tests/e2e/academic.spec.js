@@ -67,6 +67,8 @@ test.describe('Class Master', () => {
       await page.fill('#className', name);
       await page.press('#className', 'Enter'); // Enter saves like the button
       await expect(page.locator('#classList .acad-row .row-name', { hasText: name })).toBeVisible();
+      // The save has ended (the lists read again) once its button is back.
+      await expect(page.locator('#classSaveBtn')).toBeEnabled();
     }
     await expect(page.locator('#classCount')).toHaveText('4 classes');
     const order = ['Class 10', 'Class 2', 'Class 8', 'KG'];

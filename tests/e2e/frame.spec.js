@@ -12,7 +12,9 @@ const cases = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'cases', 'fo
 const framedPage = ({ start = 'startPage(function () {});', body = '' } = {}) => `<!doctype html>
 <html lang="en"><head><meta charset="UTF-8" /><title>x</title>
 <link rel="stylesheet" href="shared.css" />
-<script src="js/door.js"></script><script src="js/store.js"></script><script src="js/frame.js"></script>
+<script src="js/door.js"></script><script src="js/store.js"></script>
+<script src="js/format.js"></script><script src="js/page-tools.js"></script><script src="js/dialogs.js"></script><script src="js/messages.js"></script>
+<script src="js/chips.js"></script><script src="js/unsaved.js"></script><script src="js/shared-reads.js"></script><script src="js/frame.js"></script>
 </head><body ${body}>
 <main class="main-content">
   <div class="page-header"><div>

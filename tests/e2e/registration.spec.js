@@ -6,7 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { useServer } = require('./server');
-const { openPage, toast } = require('./pages');
+const { openPage, toast, confirmBox } = require('./pages');
 
 const srv = useServer(test);
 
@@ -412,6 +412,25 @@ test.describe('editing', () => {
     await page.waitForURL(/students\.html/);
     expect((await students()).length).toBe(count + 1);
     expect(await srv.invoke('getStudent', before.id)).toEqual(before);
+  });
+
+  test('reset with entries typed asks first in plain words; Cancel keeps them, Clear empties the form', async ({
+    page,
+  }) => {
+    await openForm(page);
+    await page.fill('#name', 'Half Typed');
+    await page.click('#resetBtn');
+    const box = confirmBox(page);
+    await expect(box.locator('.confirm-message b')).toHaveText('Clear the form?');
+    await expect(box.locator('.confirm-message')).toHaveText(
+      'Clear the form?The entries typed so far are not saved and will be lost.',
+    );
+    await box.locator('.confirm-cancel').click();
+    await expect(box).toHaveCount(0);
+    await expect(page.locator('#name')).toHaveValue('Half Typed');
+    await page.click('#resetTopBtn');
+    await box.locator('.confirm-accept').click();
+    await expect(page.locator('#name')).toHaveValue('');
   });
 
   test('an address naming no student opens the empty form with a clear error', async ({ page }) => {

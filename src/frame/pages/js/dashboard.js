@@ -2,6 +2,8 @@
 (function () {
   'use strict';
 
+  window.defineCommands(['getDashboardSummary']);
+
   const el = window.makeElement;
 
   function drawStats(d) {

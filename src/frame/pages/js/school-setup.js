@@ -12,7 +12,8 @@
   let logoData = '';
   let signData = '';
   let logoChoice = 0; // only the latest chosen logo lands, however long each takes to decode
-  let saving = false;
+  // One save at a time; after a save the page is on its way to the dashboard, and saves no more.
+  const guard = window.saveGuard();
 
   function $(id) {
     return document.getElementById(id);
@@ -33,8 +34,8 @@
     $(kind + 'Done').classList.remove('hidden');
   }
 
-  // Re-encodes the logo at 80 pixels high in its own proportions: PNG stays PNG (transparency kept), anything else becomes JPEG on
-  // white, so transparent parts of a GIF or WebP do not turn black.
+  // Re-encodes the logo at 80 pixels high in its own proportions: PNG stays PNG (transparency kept),
+  // anything else becomes JPEG on white, so transparent parts of a GIF or WebP do not turn black.
   const LOGO_HEIGHT = 80;
 
   function handleLogo(file) {
@@ -122,7 +123,7 @@
   }
 
   function saveSetup() {
-    if (saving) return;
+    if (guard.isBusy()) return;
     const form = {};
     FIELDS.forEach(function (f) {
       form[f] = $(f).value;
@@ -131,28 +132,28 @@
       showMsg('Name, Address and Contact are required', 'error');
       return;
     }
-    saving = true;
-    const button = $('saveBtn');
-    button.disabled = true;
-    setButton('⏳', 'Saving...');
     form.logo = logoData;
     form.directorSign = signData;
-    window
-      .saveSchoolSetup(form)
-      .then(function () {
-        showMsg('✅ Setup saved successfully! Redirecting...', 'success');
-        // The button stays disabled: the page is on its way to the dashboard.
-        setTimeout(function () {
-          window.location.replace('index.html');
-        }, 1500);
-      })
-      .catch(function (err) {
-        console.error('School setup save error:', err);
-        showMsg('Error: ' + err.message, 'error');
-        saving = false;
-        button.disabled = false;
-        setButton('✅', 'Save & Continue');
-      });
+    guard.run($('saveBtn'), null, function () {
+      setButton('⏳', 'Saving...');
+      return window.saveSchoolSetup(form).then(
+        function () {
+          showMsg('✅ Setup saved successfully! Redirecting...', 'success');
+          // The button stays disabled: the page is on its way to the dashboard, and this save never
+          // ends for the guard.
+          return new Promise(function () {
+            setTimeout(function () {
+              window.location.replace('index.html');
+            }, 1500);
+          });
+        },
+        function (err) {
+          console.error('School setup save error:', err);
+          showMsg('Error: ' + err.message, 'error');
+          setButton('✅', 'Save & Continue');
+        },
+      );
+    });
   }
 
   function bindUpload(kind, handler) {

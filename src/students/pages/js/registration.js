@@ -5,10 +5,6 @@
 
   window.defineCommands(['saveRegistration', 'studentFormRules']);
 
-  // The stored photo, after resizing, counts against the limit; the chosen file may be far larger
-  // (a phone's camera gives several megabytes).
-  const MAX_PHOTO_BYTES = 512000;
-  const PHOTO_SIDE = 500;
   // The fields the progress counts (the gender is the ninth).
   const PROGRESS_FIELDS = [
     'name',
@@ -55,22 +51,17 @@
   const form = document.getElementById('regForm');
   const submitBtn = document.getElementById('submitBtn');
   const saveNewBtn = document.getElementById('saveNewBtn');
-  const photoInput = document.getElementById('photoInput');
-  const photoPreview = document.getElementById('photoPreview');
-  const photoSign = document.getElementById('photoSign');
-  const photoHint = document.getElementById('photoHint');
-
-  let photoValue = ''; // a data URL, the student's own photo address, or empty
   let editId = null;
   // One save at a time, from the buttons and Ctrl+S alike; after a save that goes on to the
   // register, none more.
   const guard = saveGuard();
-  let leaving = false;
 
   function control(name) {
     return document.getElementById(name);
   }
 
+  // The photo zone (registration-photo.js).
+  const photo = registrationPhoto(form);
   const gender = radioChips('gender', form);
   const unsaved = watchUnsaved(form);
   const special = radioChips('specialAttention', form);
@@ -99,78 +90,6 @@
 
   function toggleSpecial(show) {
     control('specialDetails').classList.toggle('hidden', !show);
-  }
-
-  function showPhoto(src, hint) {
-    if (src) {
-      photoPreview.src = src;
-      photoPreview.classList.remove('hidden');
-      photoSign.classList.add('hidden');
-    } else {
-      photoPreview.removeAttribute('src');
-      photoPreview.classList.add('hidden');
-      photoSign.classList.remove('hidden');
-    }
-    photoHint.textContent = hint;
-  }
-
-  // The largest centred square of the image, on white (a transparent PNG or GIF must not turn
-  // black), scaled to 500 x 500 and encoded as JPEG.
-  function squareJpeg(img) {
-    const w = img.naturalWidth;
-    const h = img.naturalHeight;
-    const side = Math.min(w, h);
-    const canvas = document.createElement('canvas');
-    canvas.width = PHOTO_SIDE;
-    canvas.height = PHOTO_SIDE;
-    const ctx = canvas.getContext('2d');
-    ctx.fillStyle = '#ffffff';
-    ctx.fillRect(0, 0, PHOTO_SIDE, PHOTO_SIDE);
-    ctx.imageSmoothingQuality = 'high';
-    ctx.drawImage(img, (w - side) / 2, (h - side) / 2, side, side, 0, 0, PHOTO_SIDE, PHOTO_SIDE);
-    return canvas.toDataURL('image/jpeg', 0.85);
-  }
-
-  function decodeImage(file) {
-    return new Promise(function (resolve, reject) {
-      const url = URL.createObjectURL(file);
-      const img = new Image();
-      img.onload = function () {
-        URL.revokeObjectURL(url);
-        if (img.naturalWidth > 0 && img.naturalHeight > 0) resolve(img);
-        else reject(new Error('no size'));
-      };
-      img.onerror = function () {
-        URL.revokeObjectURL(url);
-        reject(new Error('not an image'));
-      };
-      img.src = url;
-    });
-  }
-
-  function handlePhoto(event) {
-    const input = event.target;
-    const file = input.files && input.files[0];
-    input.value = ''; // choosing the same file again is a new choice
-    if (!file) return Promise.resolve();
-    return decodeImage(file).then(
-      function (img) {
-        const encoded = squareJpeg(img);
-        if (Math.floor(((encoded.length - encoded.indexOf(',') - 1) * 3) / 4) > MAX_PHOTO_BYTES) {
-          showToast('File too large! Max 500KB allowed.', 'error');
-          return;
-        }
-        photoValue = encoded;
-        showPhoto(photoValue, file.name);
-        form.dispatchEvent(new Event('change')); // a new photo is an unsaved entry too
-      },
-      function () {
-        showToast(
-          '“' + file.name + '” is not a picture that can be read. Choose a JPG or PNG photo.',
-          'error',
-        );
-      },
-    );
   }
 
   function onClassChange() {
@@ -228,8 +147,7 @@
       const c = control(f);
       if (c.tagName === 'SELECT') c.value = '';
     });
-    photoValue = '';
-    showPhoto('', 'Click to upload');
+    photo.clear();
     setEditMode(null);
     toggleSpecial(false);
     gender.mark(); // the reset moved the choices without telling the chips
@@ -247,7 +165,7 @@
       return;
     }
     showConfirm(
-      '<b>Clear the form?</b><br>The entries typed so far are not saved and will be lost.',
+      [{ bold: 'Clear the form?' }, '\nThe entries typed so far are not saved and will be lost.'],
       clearForm,
       'Clear',
     );
@@ -263,15 +181,6 @@
       updateProgress();
       control('name').focus();
     });
-  }
-
-  function photoAddressOf(record) {
-    const p = record.photo === undefined || record.photo === null ? '' : String(record.photo);
-    if (p === '') return { value: '', src: '' };
-    // The stored photo is kept by sending back the student's own address; a data URL shows as it is,
-    // anything else only through the program's photo address (never a path of its own).
-    const own = 'photo/' + record.id;
-    return { value: own, src: p.indexOf('data:') === 0 ? p : own };
   }
 
   function loadForEdit(id) {
@@ -296,9 +205,7 @@
       gender.set(s.gender || '');
       special.set(s.specialAttention === 'Yes' ? 'Yes' : 'No');
       toggleSpecial(s.specialAttention === 'Yes');
-      const photo = photoAddressOf(s);
-      photoValue = photo.value;
-      if (photo.src) showPhoto(photo.src, 'Photo saved ✓');
+      photo.load(s);
       updateProgress();
       unsaved.clean();
       return true;
@@ -333,14 +240,14 @@
     data.classId = data.classId === '' ? '' : Number(data.classId);
     data.gender = gender.value();
     data.specialAttention = special.value() || 'No';
-    data.photo = photoValue;
+    data.photo = photo.value();
     if (editId !== null) data.id = editId;
     return data;
   }
 
   function save(event) {
     event.preventDefault();
-    if (leaving || guard.isBusy()) return Promise.resolve();
+    if (guard.isBusy()) return Promise.resolve();
     const thenNew = !!(event.submitter && event.submitter.getAttribute('data-then') === 'new');
     // A required field of blanks only is empty.
     form.querySelectorAll('[required]').forEach(function (c) {
@@ -357,12 +264,11 @@
             showToast(wasEdit ? 'Student updated successfully!' : 'Student registered successfully!');
             unsaved.clean();
             if (thenNew) return startNextStudent(data.classId);
-            // The register follows once the clerk has seen the message; the button stays busy.
-            leaving = true;
-            return new Promise(function (resolve) {
+            // The register follows once the clerk has seen the message; the buttons stay busy, and
+            // this save never ends for the guard.
+            return new Promise(function () {
               setTimeout(function () {
                 window.location.href = 'students.html';
-                resolve();
               }, 1400);
             });
           },
@@ -375,22 +281,12 @@
           },
         )
         .then(function () {
-          saveNewBtn.disabled = leaving;
+          saveNewBtn.disabled = false;
         });
     });
   }
 
   // Wiring
-  document.getElementById('photoZone').addEventListener('click', function () {
-    photoInput.click();
-  });
-  document.getElementById('photoZone').addEventListener('keydown', function (e) {
-    if (e.key === 'Enter' || e.key === ' ') {
-      e.preventDefault();
-      photoInput.click();
-    }
-  });
-  photoInput.addEventListener('change', handlePhoto);
   control('classId').addEventListener('change', onClassChange);
   form.querySelectorAll('input[name="specialAttention"]').forEach(function (r) {
     r.addEventListener('change', function () {
@@ -409,7 +305,7 @@
   document.getElementById('resetTopBtn').addEventListener('click', resetForm);
 
   Object.assign(window, {
-    handlePhoto: handlePhoto,
+    handlePhoto: photo.choose,
     onClassChange: onClassChange,
     toggleSpecial: toggleSpecial,
     updateProgress: updateProgress,

@@ -7,7 +7,6 @@
 
   const classNames = new Map(); // class id -> name
   let students = []; // register order (class name, then natural roll order), as the engine gives it
-  let detailId = null;
   // Each student's row is built once and reused, so a keystroke only re-arranges rows and the
   // photos already shown are never loaded again.
   const rows = new Map();
@@ -21,49 +20,11 @@
 
   const el = window.makeElement;
   const emptyState = window.emptyState;
-  // The particulars: close on the ✕, on "Close", and on the dimmed area (not inside the dialog).
-  const detail = pageDialog(document.getElementById('detailModal'), function () {
-    detailId = null;
-  });
-
-  function textOf(v) {
-    return v === undefined || v === null ? '' : String(v);
-  }
-
-  function orDash(v) {
-    const t = textOf(v);
-    return t === '' ? '—' : t;
-  }
-
-  // An image address for a stored photo. A data URL is used as it is; anything else (a file path
-  // from an older record) is asked of the program's own photo address for that student, which
-  // answers only real local image files, so a network path is never fetched.
-  function photoSrc(p, id) {
-    const t = textOf(p);
-    if (t === '') return '';
-    if (t.indexOf('data:') === 0) return t;
-    if (/^photo\/\d+(\?[\w=&]*)?$/.test(t)) return t;
-    return id ? 'photo/' + encodeURIComponent(String(id)) : '';
-  }
-
-  function photoBox(p, id, boxClass) {
-    const src = photoSrc(p, id);
-    const box = el('div', boxClass);
-    if (!src) {
-      box.appendChild(el('span', 'photo-none', '👤'));
-      return box;
-    }
-    const img = el('img');
-    img.alt = '';
-    img.loading = 'lazy';
-    img.decoding = 'async';
-    img.onerror = function () {
-      box.replaceChildren(el('span', 'photo-none', '👤'));
-    };
-    img.src = src;
-    box.appendChild(img);
-    return box;
-  }
+  const shown = window.studentParticulars;
+  const textOf = shown.textOf;
+  const orDash = shown.orDash;
+  const photoBox = shown.photoBox;
+  const particulars = shown.particulars(editStudent);
 
   function className(s) {
     const name = classNames.get(s.classId);
@@ -223,95 +184,14 @@
     return null;
   }
 
-  // One label and value of the particulars; an empty value shows a muted dash.
-  function field(label, value, wide) {
-    const box = el('div', 'detail-field' + (wide ? ' wide' : ''));
-    box.appendChild(el('div', 'detail-label', label));
-    const t = textOf(value);
-    box.appendChild(t === '' ? el('div', 'detail-value muted', '—') : el('div', 'detail-value', t));
-    return box;
-  }
-
-  function section(title, fields) {
-    const wrap = el('section', 'detail-section');
-    wrap.appendChild(el('div', 'detail-section-title', title));
-    const grid = el('div', 'detail-grid');
-    fields.forEach(function (f) {
-      grid.appendChild(f);
-    });
-    wrap.appendChild(grid);
-    return wrap;
-  }
-
+  // The particulars of one student (student-particulars.js).
   function viewDetail(id) {
     const s = findStudent(Number(id));
-    if (!s) return;
-    detailId = s.id;
-    document.getElementById('detailPhoto').replaceChildren(photoBox(s.photo, s.id, 'detail-photo-box'));
-    document.getElementById('detailName').textContent = orDash(s.name);
-    document.getElementById('detailRoll').textContent = orDash(s.rollNo);
-    document.getElementById('detailClass').textContent =
-      orDash(className(s)) + (textOf(s.section) !== '' ? ' - ' + textOf(s.section) : '');
-    document.getElementById('detailGender').textContent = orDash(s.gender);
-    const dateOrEmpty = function (d) {
-      return textOf(d) === '' ? '' : formatDate(d);
-    };
-    document
-      .getElementById('detailBody')
-      .replaceChildren(
-        section('📋 Basic Information', [
-          field('SR No.', s.srNo),
-          field('Date of Birth', dateOrEmpty(s.dob)),
-          field('Nationality', s.nationality),
-          field('Mother Tongue', s.motherTongue),
-          field('Caste Category', s.casteCategory),
-          field('Blood Group', s.bloodGroup),
-          field('Aadhar No.', s.aadhar),
-          field('Admission Date', dateOrEmpty(s.admissionDate)),
-        ]),
-        section('🏫 Previous School', [
-          field('Last Class', s.lastClass),
-          field('Last School', s.lastSchool),
-          field('TC Number', s.tcNo),
-        ]),
-        section('📞 Contact', [
-          field('Phone', s.phone),
-          field('Email', s.email),
-          field('Address', s.address, true),
-        ]),
-        section("👨 Father's Details", [
-          field('Name', s.fatherName),
-          field('Education', s.fatherEdu),
-          field('Occupation', s.fatherOccupation),
-          field('Phone', s.fatherPhone),
-        ]),
-        section("👩 Mother's Details", [
-          field('Name', s.motherName),
-          field('Education', s.motherEdu),
-          field('Occupation', s.motherOccupation),
-          field('Phone', s.motherPhone),
-        ]),
-        section('🏥 Health', [
-          field('Health Condition', s.healthCondition),
-          field('Special Attention', s.specialAttention),
-          field('Special Details', s.specialDetails, true),
-          field('Medical Remarks', s.medicalRemarks, true),
-        ]),
-      );
-    document.getElementById('detailBody').scrollTop = 0;
-    detail.open();
-  }
-
-  function closeDetail() {
-    detail.close();
+    if (s) particulars.show(s, className(s));
   }
 
   function editStudent(id) {
     window.location.href = 'registration.html?edit=' + encodeURIComponent(String(id));
-  }
-
-  function editFromDetail() {
-    if (detailId !== null) editStudent(detailId);
   }
 
   function deleteStudentConfirm(id, name) {
@@ -346,22 +226,20 @@
     );
   }
 
-  let exporting = false;
+  // One export at a time; the button waits meanwhile.
+  const exportGuard = saveGuard();
   function exportCSV() {
-    if (exporting) return;
-    exporting = true;
-    exportStudentsCsv(utcOffsetMinutes())
-      .then(function (file) {
-        downloadBlob(new Blob([file.text], { type: 'text/csv;charset=utf-8' }), file.fileName);
-        showToast('CSV exported successfully!');
-      })
-      .catch(function (err) {
-        console.error('CSV export:', err);
-        showToast('CSV export failed: ' + err.message, 'error');
-      })
-      .then(function () {
-        exporting = false;
-      });
+    return exportGuard.run(document.getElementById('exportBtn'), null, function () {
+      return exportStudentsCsv(utcOffsetMinutes())
+        .then(function (file) {
+          downloadBlob(new Blob([file.text], { type: 'text/csv;charset=utf-8' }), file.fileName);
+          showToast('CSV exported successfully!');
+        })
+        .catch(function (err) {
+          console.error('CSV export:', err);
+          showToast('CSV export failed: ' + err.message, 'error');
+        });
+    });
   }
 
   body.addEventListener('click', function (e) {
@@ -379,7 +257,7 @@
   genderFilter.addEventListener('change', applyFilters);
   searchBox.addEventListener('input', applyFilters);
   document.getElementById('exportBtn').addEventListener('click', exportCSV);
-  document.getElementById('detailEdit').addEventListener('click', editFromDetail);
+  document.getElementById('detailEdit').addEventListener('click', particulars.editFromDetail);
 
   // Also after an import or its undo: the register is read again whole.
   function loadRegister() {
@@ -417,13 +295,13 @@
     applyFilters: applyFilters,
     renderTable: renderTable,
     viewDetail: viewDetail,
-    field: field,
-    closeDetail: closeDetail,
-    editFromDetail: editFromDetail,
+    field: shown.field,
+    closeDetail: particulars.close,
+    editFromDetail: particulars.editFromDetail,
     editStudent: editStudent,
     deleteStudentConfirm: deleteStudentConfirm,
     exportCSV: exportCSV,
-    photoSrc: photoSrc,
+    photoSrc: shown.photoSrc,
     loadRegister: loadRegister,
   });
 
