@@ -125,7 +125,11 @@ void registerStudentsCommands(Dispatcher& d) {
     d.addRead("getIdCardsDocument", [](Engine& e, const Args& a) {
         const IdCardChoice choice = idCardChoice(a.has(1) ? a.object(1, "options") : Json::object());
         const IdCardsDocument doc = idCardsDocument(e.store(), a.key(0, "classId"), choice);
-        return Json{{"html", doc.document.html}, {"fileName", doc.document.fileName}, {"count", doc.count}};
+        return Json{{"html", doc.document.html},
+                    {"fileName", doc.document.fileName},
+                    {"count", doc.count},
+                    {"columns", doc.grid.columns},
+                    {"rows", doc.grid.rows}};
     });
     d.addRead("getLetterStudents",
               [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
@@ -134,7 +138,10 @@ void registerStudentsCommands(Dispatcher& d) {
         const LetterChoice choice = letterChoice(a.object(2, "options"));
         const PermissionLetters out =
             permissionLetters(e.store(), a.key(0, "classId"), a.array(1, "studentIds"), choice);
-        return Json{{"html", out.html}, {"letters", out.letters}, {"entries", out.entries}};
+        return Json{{"html", out.document.html},
+                    {"fileName", out.document.fileName},
+                    {"letters", out.letters},
+                    {"entries", out.entries}};
     });
     d.addRead("admissionFileName",
               [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });
