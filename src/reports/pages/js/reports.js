@@ -1,6 +1,7 @@
 // Reports: six tables the engine computes from the records (one command each, with the class
 // filter where the report reads it); this script shows the cards, the controls bar and the chosen
-// report under its heading band, prints the page and saves the Student Register as CSV.
+// report under its heading band (drawn with report-view.js), prints the page and saves the Student
+// Register as CSV.
 (function () {
   'use strict';
 

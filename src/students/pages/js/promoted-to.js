@@ -1,6 +1,7 @@
 // Promote Students: moves ticked students of one class into another and keeps the history. The
 // engine promotes in one transaction as a job that says how far it has come, keeps what it changed
-// for an undo of the last promotion, and presets the session; this script draws and asks.
+// for an undo of the last promotion, and presets the session; this script draws and asks (the
+// history tab is promotion-history.js).
 (function () {
   'use strict';
 
