@@ -192,7 +192,7 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
             if (!out)
                 throw StoreError("The backup file could not be written");
             writeBackup(store, stores, exportedAt, school, out, [&](std::size_t i, const std::string& name) {
-                job.emit({{"event", "store"}, {"index", i}, {"total", stores.size()}, {"store", name}});
+                job.tell({{"event", "store"}, {"index", i}, {"total", stores.size()}, {"store", name}});
             });
         });
         return Json{{"fileName", fileName}, {"size", fs::file_size(file->path)}};
@@ -241,14 +241,14 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         });
         RestoreListener listener;
         listener.clearing = [&](std::size_t i, const std::string& name) {
-            job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
+            job.tell({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
         };
-        listener.cleared = [&] { job.emit({{"event", "cleared"}}); };
+        listener.cleared = [&] { job.tell({{"event", "cleared"}}); };
         listener.storeStarted = [&](std::size_t i, std::size_t total, const std::string& name) {
-            job.emit({{"event", "storeStarted"}, {"index", i}, {"total", total}, {"store", name}});
+            job.tell({{"event", "storeStarted"}, {"index", i}, {"total", total}, {"store", name}});
         };
         listener.storeDone = [&](std::size_t i, std::size_t total, const StoreOutcome& o) {
-            job.emit({{"event", "storeDone"},
+            job.tell({{"event", "storeDone"},
                       {"index", i},
                       {"total", total},
                       {"store", o.name},

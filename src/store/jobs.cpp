@@ -28,7 +28,7 @@ struct Jobs::Job : Jobs::Report {
         name = n;
         changed.notify_all();
     }
-    void emit(Json event) override {
+    void tell(Json event) override {
         std::lock_guard<std::mutex> lock(mutex);
         events.push_back(std::move(event));
         changed.notify_all();

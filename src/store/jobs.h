@@ -45,7 +45,7 @@ class Jobs {
       public:
         virtual ~Report() = default;
         virtual void count(std::size_t done, std::size_t total, const std::string& name) = 0;
-        virtual void emit(Json event) = 0;
+        virtual void tell(Json event) = 0;
         virtual void afterwards(std::function<void()> tidy) = 0;
         JobProgress progress() {
             return [this](std::size_t done, std::size_t total, const std::string& name) {

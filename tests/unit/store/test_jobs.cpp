@@ -69,7 +69,7 @@ TEST(Jobs, ALoggedJobTellsEachEventOnceAndStaysUntilDiscarded) {
     Jobs jobs("backup", Jobs::Tells::Events);
     const std::string id = jobs.start({"export", "", false, nullptr, nullptr}, [](Jobs::Report& r) {
         for (int i = 0; i < 5; ++i)
-            r.emit({{"index", i}});
+            r.tell({{"index", i}});
         return Json{{"fileName", "b.json"}};
     });
     std::vector<Json> answers;
