@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
-#include <thread>
 
 namespace sorvint {
 
@@ -34,24 +32,6 @@ struct BackupJobs::Upload {
     // What the check found, kept so that the restore need not read the file through again: where
     // every record lies, and the prints that tell whether the bytes are still those.
     std::shared_ptr<const CheckedFile> checked;
-};
-
-struct BackupJobs::Job {
-    std::string kind;
-    std::shared_ptr<WorkFile> file;
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<Json> events;
-    std::string state = "running";
-    Json result;
-    std::string error;
-    // Runs on the job's thread once it has been reported done (tidying that nobody waits for).
-    std::function<void()> afterwards;
-
-    void emit(Json event) {
-        std::lock_guard<std::mutex> lock(mutex);
-        events.push_back(std::move(event));
-    }
 };
 
 namespace {
@@ -95,21 +75,6 @@ BackupJobs::BackupJobs(std::string dataDir, std::string dbPath, WriteBar& writeB
     fs::remove_all(workDir_, ec);
 }
 
-BackupJobs::~BackupJobs() {
-    for (auto& [id, job] : jobs_)
-        if (job->thread.joinable())
-            job->thread.join();
-}
-
-std::string BackupJobs::newId() {
-    static const char* hex = "0123456789abcdef";
-    std::random_device rd;
-    std::string id;
-    for (int i = 0; i < 20; ++i)
-        id += hex[rd() & 15];
-    return id;
-}
-
 std::shared_ptr<BackupJobs::WorkFile> BackupJobs::newFile(const std::string& kind, const std::string& id) {
     std::error_code ec;
     fs::create_directories(workDir_, ec);
@@ -125,12 +90,12 @@ std::shared_ptr<BackupJobs::Upload> BackupJobs::findUpload(const std::string& id
     return it->second;
 }
 
-std::shared_ptr<BackupJobs::Job> BackupJobs::findJob(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = jobs_.find(id);
-    if (it == jobs_.end())
-        throw RefusedError("Unknown backup job");
-    return it->second;
+// The file of a finished export.
+std::shared_ptr<const BackupJobs::WorkFile> BackupJobs::exportedFile(const std::string& jobId) {
+    Jobs::View job = jobs_.view(jobId);
+    if (job.kind != "export" || job.state != "done")
+        throw RefusedError("The backup file is not ready");
+    return std::static_pointer_cast<const WorkFile>(job.hold);
 }
 
 std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
@@ -142,7 +107,7 @@ std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
     // Only the last accepted file is still wanted; unfinished or refused uploads go.
     for (auto it = uploads_.begin(); it != uploads_.end();)
         it = it->first == acceptedUpload_ ? std::next(it) : uploads_.erase(it);
-    std::string id = newId();
+    std::string id = newJobId();
     auto up = std::make_shared<Upload>();
     up->file = newFile("upload", id);
     up->size = static_cast<std::uint64_t>(size);
@@ -212,73 +177,11 @@ void BackupJobs::dropUpload(const std::string& uploadId) {
         uploads_.erase(uploadId);
 }
 
-void BackupJobs::launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
-                        std::function<Json(Job&)> work) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [id, other] : jobs_) {
-        std::lock_guard<std::mutex> jl(other->mutex);
-        if (other->kind == kind && other->state == "running")
-            throw RefusedError(kind == "export" ? "A backup is already being written"
-                                                : "A restore is already running");
-    }
-    auto job = std::make_shared<Job>();
-    job->kind = kind;
-    job->file = std::move(file);
-    jobs_[id] = job;
-    // A restore replaces what writes meanwhile would save: they are refused from before this
-    // command answers until its transaction has ended, and writes may go on before the page can
-    // see that it has.
-    WriteBar* bar = kind == "restore" ? &writeBar_ : nullptr;
-    if (bar)
-        bar->raise();
-    try {
-        job->thread = std::thread([job, bar, work = std::move(work)] {
-            Json result;
-            std::string error;
-            bool done = false;
-            try {
-                result = work(*job);
-                done = true;
-            } catch (const std::exception& e) {
-                error = e.what();
-            }
-            if (bar)
-                bar->lower();
-            {
-                std::lock_guard<std::mutex> jl(job->mutex);
-                job->result = std::move(result);
-                job->error = std::move(error);
-                job->state = done ? "done" : "failed";
-            }
-            if (done && job->afterwards)
-                job->afterwards();
-            job->afterwards = nullptr;
-        });
-    } catch (...) {
-        if (bar)
-            bar->lower();
-        jobs_.erase(id);
-        throw;
-    }
-}
-
 std::string BackupJobs::startExport(std::vector<std::string> stores, std::string exportedAt) {
-    std::string id = newId();
-    {
-        // A new export makes the files of finished earlier ones useless.
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = jobs_.begin(); it != jobs_.end();) {
-            std::unique_lock<std::mutex> jl(it->second->mutex);
-            bool drop = it->second->kind == "export" && it->second->state != "running";
-            jl.unlock();
-            if (drop && it->second->thread.joinable())
-                it->second->thread.join();
-            it = drop ? jobs_.erase(it) : std::next(it);
-        }
-    }
-    auto file = newFile("export", id);
-    std::string dbPath = dbPath_;
-    launch(id, "export", file, [stores, exportedAt, dbPath, file](Job& job) {
+    auto file = newFile("export", newJobId());
+    // A new export makes the files of finished earlier ones useless.
+    Jobs::Start how{"export", "A backup is already being written", true, nullptr, file};
+    return jobs_.start(std::move(how), [stores, exportedAt, dbPath = dbPath_, file](Jobs::Report& job) {
         // Reading only: the export neither waits for nor holds up the page's writes.
         RecordStore store(dbPath, RecordStore::Open::ReadOnly);
         std::string fileName;
@@ -289,12 +192,11 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
             if (!out)
                 throw StoreError("The backup file could not be written");
             writeBackup(store, stores, exportedAt, school, out, [&](std::size_t i, const std::string& name) {
-                job.emit({{"event", "store"}, {"index", i}, {"total", stores.size()}, {"store", name}});
+                job.tell({{"event", "store"}, {"index", i}, {"total", stores.size()}, {"store", name}});
             });
         });
         return Json{{"fileName", fileName}, {"size", fs::file_size(file->path)}};
     });
-    return id;
 }
 
 std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
@@ -308,9 +210,11 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         file = up->file;
         checked = up->checked;
     }
-    std::string id = newId();
-    std::string dbPath = dbPath_;
-    launch(id, "restore", file, [file, checked, mode, dbPath, hook = restoreStartHook_](Job& job) {
+    // A restore replaces what writes meanwhile would save: they are refused from before this
+    // command answers until its transaction has ended.
+    Jobs::Start how{"restore", "A restore is already running", false, &writeBar_, file};
+    return jobs_.start(std::move(how), [file, checked, mode, dbPath = dbPath_,
+                                        hook = restoreStartHook_](Jobs::Report& job) {
         if (hook)
             hook();
         auto connection = std::make_shared<RecordStore>(dbPath);
@@ -328,23 +232,23 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         // The log is copied into the store file after the restore has been reported: it is safe
         // on disk once committed, and nobody need wait for the copy.
         store.exec("PRAGMA wal_autocheckpoint=0");
-        job.afterwards = [connection] {
+        job.afterwards([connection] {
             try {
                 connection->exec("PRAGMA wal_checkpoint(PASSIVE)");
             } catch (const std::exception&) {
                 // The next write's own checkpoint does it then.
             }
-        };
+        });
         RestoreListener listener;
         listener.clearing = [&](std::size_t i, const std::string& name) {
-            job.emit({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
+            job.tell({{"event", "clearing"}, {"index", i}, {"total", storeSchema().size()}, {"store", name}});
         };
-        listener.cleared = [&] { job.emit({{"event", "cleared"}}); };
+        listener.cleared = [&] { job.tell({{"event", "cleared"}}); };
         listener.storeStarted = [&](std::size_t i, std::size_t total, const std::string& name) {
-            job.emit({{"event", "storeStarted"}, {"index", i}, {"total", total}, {"store", name}});
+            job.tell({{"event", "storeStarted"}, {"index", i}, {"total", total}, {"store", name}});
         };
         listener.storeDone = [&](std::size_t i, std::size_t total, const StoreOutcome& o) {
-            job.emit({{"event", "storeDone"},
+            job.tell({{"event", "storeDone"},
                       {"index", i},
                       {"total", total},
                       {"store", o.name},
@@ -378,34 +282,14 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         }
         return Json{{"written", r.written}, {"failed", r.failed}};
     });
-    return id;
-}
-
-Json BackupJobs::status(const std::string& jobId, std::size_t seen) {
-    auto job = findJob(jobId);
-    std::lock_guard<std::mutex> lock(job->mutex);
-    Json events = Json::array();
-    for (std::size_t i = seen; i < job->events.size(); ++i)
-        events.push_back(job->events[i]);
-    Json out = {{"state", job->state}, {"events", events}};
-    if (job->state == "done")
-        out["result"] = job->result;
-    if (job->state == "failed")
-        out["error"] = job->error;
-    return out;
 }
 
 Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
-    auto job = findJob(jobId);
-    {
-        std::lock_guard<std::mutex> lock(job->mutex);
-        if (job->kind != "export" || job->state != "done")
-            throw RefusedError("The backup file is not ready");
-    }
-    const std::uint64_t size = fs::file_size(job->file->path);
+    auto file = exportedFile(jobId);
+    const std::uint64_t size = fs::file_size(file->path);
     if (offset > size)
         throw RefusedError("Offset past the end of the backup file");
-    std::ifstream in(job->file->path, std::ios::binary);
+    std::ifstream in(file->path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
     std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, size - offset)), '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
@@ -428,31 +312,13 @@ Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
 }
 
 BackupJobs::ExportFile BackupJobs::exportFile(const std::string& jobId) {
-    auto job = findJob(jobId);
-    std::lock_guard<std::mutex> lock(job->mutex);
-    if (job->kind != "export" || job->state != "done")
-        throw RefusedError("The backup file is not ready");
+    auto file = exportedFile(jobId);
     ExportFile out;
-    out.path = job->file->path.string();
-    out.fileName = job->result.value("fileName", std::string());
-    out.size = fs::file_size(job->file->path);
-    out.hold = job->file;
+    out.path = file->path.string();
+    out.fileName = jobs_.view(jobId).result.value("fileName", std::string());
+    out.size = fs::file_size(file->path);
+    out.hold = file;
     return out;
-}
-
-void BackupJobs::discard(const std::string& jobId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = jobs_.find(jobId);
-    if (it == jobs_.end())
-        return;
-    {
-        std::lock_guard<std::mutex> jl(it->second->mutex);
-        if (it->second->state == "running")
-            return; // it goes when the next export starts, or with the program
-    }
-    if (it->second->thread.joinable())
-        it->second->thread.join();
-    jobs_.erase(it);
 }
 
 } // namespace sorvint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../common/json.h"
+#include "jobs.h"
 #include "restore.h"
 #include "write_bar.h"
 
@@ -19,14 +20,12 @@ namespace sorvint {
 // upload is written into a file of the data folder as it arrives (one stream of bytes from the
 // browser or the host's own read of the chosen file; text pieces through the door where neither
 // can be had), and an export is written to such a file, which is handed out whole. Export and restore run as
-// jobs on their own thread and their own connection to the store, so the door stays free for the page to ask
-// how far they have come; a restore's writes stay invisible to everyone else until it commits as a whole.
+// jobs (see jobs.h) that keep a log of events.
 class BackupJobs {
   public:
     // dataDir: where the work files go (a folder of their own, emptied here); dbPath: the store;
     // writeBar: raised from the moment a restore is started until its transaction has ended.
     BackupJobs(std::string dataDir, std::string dbPath, WriteBar& writeBar);
-    ~BackupJobs(); // waits for running jobs
     BackupJobs(const BackupJobs&) = delete;
     BackupJobs& operator=(const BackupJobs&) = delete;
 
@@ -48,9 +47,8 @@ class BackupJobs {
     // that a test can hold it there.
     void setRestoreStartHook(std::function<void()> hook) { restoreStartHook_ = std::move(hook); }
 
-    // {"state": "running" | "done" | "failed", "events": [events after the first `seen`],
-    //  "result": ... when done, "error": "..." when failed}
-    Json status(const std::string& jobId, std::size_t seen);
+    // The jobs' status with their events after the first `seen` (see Jobs::status).
+    Json status(const std::string& jobId, std::size_t seen) { return jobs_.status(jobId, seen); }
 
     // A piece of a finished export, never cut inside a character: {"text", "next", "size"}.
     Json exportPiece(const std::string& jobId, std::uint64_t offset);
@@ -66,7 +64,7 @@ class BackupJobs {
     ExportFile exportFile(const std::string& jobId);
 
     // Forgets a job and deletes its file.
-    void discard(const std::string& jobId);
+    void discard(const std::string& jobId) { jobs_.discard(jobId); }
 
     static constexpr std::uint64_t kMaxUpload = std::uint64_t(1) << 30;
     static constexpr std::size_t kPieceSize = std::size_t(4) << 20;
@@ -74,14 +72,10 @@ class BackupJobs {
   private:
     struct WorkFile;
     struct Upload;
-    struct Job;
 
-    std::shared_ptr<Job> findJob(const std::string& id);
     std::shared_ptr<Upload> findUpload(const std::string& id);
-    std::string newId();
     std::shared_ptr<WorkFile> newFile(const std::string& kind, const std::string& id);
-    void launch(const std::string& id, const std::string& kind, std::shared_ptr<WorkFile> file,
-                std::function<Json(Job&)> work);
+    std::shared_ptr<const WorkFile> exportedFile(const std::string& jobId);
 
     std::string workDir_;
     std::string dbPath_;
@@ -90,7 +84,7 @@ class BackupJobs {
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Upload>> uploads_;
     std::string acceptedUpload_;
-    std::map<std::string, std::shared_ptr<Job>> jobs_;
+    Jobs jobs_{"backup", Jobs::Tells::Events}; // last: its jobs end before the rest goes
 };
 
 } // namespace sorvint

@@ -90,8 +90,17 @@ IdCardChoice idCardChoice(const Json& options) {
     return choice;
 }
 
+IdCardGrid idCardGrid(std::string_view design) {
+    if (design == "portrait")
+        return {3, 2};
+    if (design == "modern")
+        return {2, 3};
+    return {2, 4};
+}
+
 int idCardsPerPage(std::string_view design) {
-    return design == "classic" ? 8 : 6;
+    const IdCardGrid grid = idCardGrid(design);
+    return grid.columns * grid.rows;
 }
 
 Json idCardsView(const Json& school, const Json& classRecord, Json students, const IdCardChoice& choice) {
@@ -112,7 +121,10 @@ Json idCardsView(const Json& school, const Json& classRecord, Json students, con
             pages.push_back({{"cards", Json::array()}});
         pages.back()["cards"].push_back(cardView(students[i], className, choice));
     }
+    const IdCardGrid grid = idCardGrid(choice.design);
     return {{"design", choice.design},
+            {"columns", grid.columns},
+            {"rows", grid.rows},
             {"classic", choice.design == "classic"},
             {"portrait", choice.design == "portrait"},
             {"modern", choice.design == "modern"},
@@ -127,7 +139,9 @@ IdCardsDocument idCardsDocument(RecordStore& store, std::int64_t classId, const 
     Json students = classStudentsInRollOrder(store, classId, true);
     const std::size_t count = students.size();
     const Json view = idCardsView(loadSchoolInfo(store), classRecord, std::move(students), choice);
-    return {{renderDocument("id_cards", view), idCardsFileName(fieldText(classRecord, "name"))}, count};
+    return {{renderDocument("id_cards", view), idCardsFileName(fieldText(classRecord, "name"))},
+            count,
+            idCardGrid(choice.design)};
 }
 
 std::string idCardsFileName(std::string_view className) {

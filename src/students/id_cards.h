@@ -23,15 +23,23 @@ struct IdCardChoice {
 // Reads {design, session, designation}; an unknown design is refused.
 IdCardChoice idCardChoice(const Json& options);
 
-// Cards on one printed page: 8 for Classic, 6 for Portrait and Modern.
+// How the cards of a design sit on a sheet of A4 paper, in print and in the PDF: Classic 2 columns
+// × 4 rows, Portrait 3 × 2, Modern 2 × 3. The cards on one page are columns × rows.
+struct IdCardGrid {
+    int columns = 2;
+    int rows = 4;
+};
+IdCardGrid idCardGrid(std::string_view design);
 int idCardsPerPage(std::string_view design);
 
 // What the templates are filled from. school may be null, classRecord null (class shown as "—").
 Json idCardsView(const Json& school, const Json& classRecord, Json students, const IdCardChoice& choice);
 
+// The sheet, the number of cards in it and the grid its PDF places them on.
 struct IdCardsDocument {
     PrintedDocument document;
     std::size_t count = 0; // cards in it
+    IdCardGrid grid;
 };
 
 IdCardsDocument idCardsDocument(RecordStore& store, std::int64_t classId, const IdCardChoice& choice);

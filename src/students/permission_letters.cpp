@@ -127,7 +127,9 @@ PermissionLetters permissionLetters(RecordStore& store, std::int64_t classId, co
         }
     const Json classRecord = store.get("classes", classId).value_or(Json());
     const Json view = permissionLettersView(loadSchoolInfo(store), classRecord, students, choice);
-    return {renderDocument("permission_letters", view), students.size(), view["schedule"].size()};
+    const std::string fileName = "Permission_Letters_" + choice.examName + "_" +
+                                 safeFileNamePart(fieldText(classRecord, "name")) + ".pdf";
+    return {{renderDocument("permission_letters", view), fileName}, students.size(), view["schedule"].size()};
 }
 
 } // namespace sorvint

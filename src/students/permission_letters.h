@@ -2,6 +2,7 @@
 
 #include "../common/json.h"
 #include "../store/record_store.h"
+#include "printed_document.h"
 
 #include <cstdint>
 #include <string>
@@ -28,8 +29,10 @@ Json scheduleEntries(const Json& rows);
 Json permissionLettersView(const Json& school, const Json& classRecord, const Json& students,
                            const LetterChoice& choice);
 
+// The letters as one document ("Permission_Letters_<exam>_<class name>.pdf"), how many there are and
+// how many timetable rows each has.
 struct PermissionLetters {
-    std::string html;
+    PrintedDocument document;
     std::size_t letters = 0;
     std::size_t entries = 0; // timetable rows in each letter
 };

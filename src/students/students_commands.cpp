@@ -2,7 +2,8 @@
 #include "../common/iso_moment.h"
 #include "../common/record_id.h"
 #include "../store/accessors.h"
-#include "../store/store_jobs.h"
+#include "../store/jobs.h"
+#include "../store/record_store.h"
 #include "admission_form.h"
 #include "id_cards.h"
 #include "permission_letters.h"
@@ -13,8 +14,6 @@
 #include "student_register.h"
 
 #include <sqlite3.h>
-
-#include <chrono>
 
 namespace sorvint {
 
@@ -56,11 +55,12 @@ void registerStudentsCommands(Dispatcher& d) {
 
     // Promotion: a job on its own connection, so the page can follow it; undo of the last one.
     const char* file = sqlite3_db_filename(d.engine().store().handle(), "main");
-    auto jobs = std::make_shared<StoreJobs>(file ? file : "", "promotion");
+    const std::string dbPath = file ? file : "";
+    auto jobs = std::make_shared<Jobs>("promotion", Jobs::Tells::Count);
     d.addRead("getPromotionClass",
               [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
     // promoteStudents(fromClassId, toClassId, studentIds, session): answers {"jobId"}.
-    d.addWrite("promoteStudents", [jobs](Engine& e, const Args& a) {
+    d.addWrite("promoteStudents", [jobs, dbPath](Engine& e, const Args& a) {
         e.store().requireWritable(); // the job writes through a connection of its own
         PromotionRequest request{a.key(0, "fromClassId"), a.key(1, "toClassId"), {}, {}};
         for (const auto& id : a.array(2, "studentIds")) {
@@ -71,21 +71,22 @@ void registerStudentsCommands(Dispatcher& d) {
         }
         request.session = a.has(3) ? a.text(3, "session") : std::string();
         checkPromotion(e.store(), request);
-        return Json{{"jobId", jobs->start([request = std::move(request), now = isoMoment(e.now())](
-                                              RecordStore& store, const JobProgress& progress) {
-                         return promoteStudents(store, request, now, progress);
-                     })}};
+        return Json{{"jobId", jobs->start({"promotion", "", true, nullptr, nullptr},
+                                          [dbPath, request = std::move(request),
+                                           now = isoMoment(e.now())](Jobs::Report& report) {
+                                              RecordStore store(dbPath);
+                                              return promoteStudents(store, request, now, report.progress());
+                                          })}};
     });
     // promotionStatus(jobId, seen): answers as soon as more than `seen` students are done, or the
     // job has ended, or a second has passed.
     d.addRead("promotionStatus", [jobs](Engine&, const Args& a) {
         const double seen = a.has(1) ? a.number(1, "seen") : 0;
-        return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
-                            std::chrono::milliseconds(1000));
+        return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0);
     });
     // Import of students from a CSV file: the preview writes nothing; the import is a job like a
     // promotion; the last import can be undone until the next one.
-    auto imports = std::make_shared<StoreJobs>(file ? file : "", "import");
+    auto imports = std::make_shared<Jobs>("import", Jobs::Tells::Count);
     auto todayOf = [](const Args& a, std::size_t i) {
         return a.has(i) ? std::optional(a.day(i, "today")) : std::nullopt;
     };
@@ -95,20 +96,22 @@ void registerStudentsCommands(Dispatcher& d) {
         return previewStudentImport(e.store(), a.text(0, "text"), choice, todayOf(a, 2));
     });
     // importStudents(text, choice, today): answers {"jobId"}.
-    d.addWrite("importStudents", [imports, todayOf](Engine& e, const Args& a) {
+    d.addWrite("importStudents", [imports, todayOf, dbPath](Engine& e, const Args& a) {
         e.store().requireWritable();
         ImportChoice choice = importChoiceOf(a.object(1, "choice"));
-        return Json{{"jobId", imports->start([text = a.text(0, "text"), choice = std::move(choice),
-                                              today = todayOf(a, 2), now = isoMoment(e.now())](
-                                                 RecordStore& store, const JobProgress& progress) {
-                         return importStudents(store, text, choice, today, now, progress);
-                     })}};
+        return Json{
+            {"jobId", imports->start({"import", "", true, nullptr, nullptr},
+                                     [dbPath, text = a.text(0, "text"), choice = std::move(choice),
+                                      today = todayOf(a, 2), now = isoMoment(e.now())](Jobs::Report& report) {
+                                         RecordStore store(dbPath);
+                                         return importStudents(store, text, choice, today, now,
+                                                               report.progress());
+                                     })}};
     });
     // importStatus(jobId, seen): as promotionStatus.
     d.addRead("importStatus", [imports](Engine&, const Args& a) {
         const double seen = a.has(1) ? a.number(1, "seen") : 0;
-        return imports->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0,
-                               std::chrono::milliseconds(1000));
+        return imports->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0);
     });
     d.addRead("getLastImport", [](Engine& e, const Args&) { return lastStudentImport(e.store()); });
     d.addWrite("undoLastImport", [](Engine& e, const Args& a) {
@@ -122,7 +125,11 @@ void registerStudentsCommands(Dispatcher& d) {
     d.addRead("getIdCardsDocument", [](Engine& e, const Args& a) {
         const IdCardChoice choice = idCardChoice(a.has(1) ? a.object(1, "options") : Json::object());
         const IdCardsDocument doc = idCardsDocument(e.store(), a.key(0, "classId"), choice);
-        return Json{{"html", doc.document.html}, {"fileName", doc.document.fileName}, {"count", doc.count}};
+        return Json{{"html", doc.document.html},
+                    {"fileName", doc.document.fileName},
+                    {"count", doc.count},
+                    {"columns", doc.grid.columns},
+                    {"rows", doc.grid.rows}};
     });
     d.addRead("getLetterStudents",
               [](Engine& e, const Args& a) { return letterRoster(e.store(), a.key(0, "classId")); });
@@ -131,7 +138,10 @@ void registerStudentsCommands(Dispatcher& d) {
         const LetterChoice choice = letterChoice(a.object(2, "options"));
         const PermissionLetters out =
             permissionLetters(e.store(), a.key(0, "classId"), a.array(1, "studentIds"), choice);
-        return Json{{"html", out.html}, {"letters", out.letters}, {"entries", out.entries}};
+        return Json{{"html", out.document.html},
+                    {"fileName", out.document.fileName},
+                    {"letters", out.letters},
+                    {"entries", out.entries}};
     });
     d.addRead("admissionFileName",
               [](Engine&, const Args& a) { return Json(admissionFileName(a.text(0, "schoolName"))); });

@@ -88,6 +88,32 @@ TEST_F(IdCardsDoor, TheDocumentCarriesItsCardsAndSafeName) {
     EXPECT_EQ(result("getSessionText", Json::array({"2026-03-31", 0})), "2025-26");
 }
 
+// The sheet and its PDF place the cards on one grid a design, named once by the engine: the print
+// sheet's columns and slot scale and the PDF's slots all come from it.
+TEST_F(IdCardsDoor, TheSheetAndItsPdfShareOneGridADesign) {
+    const Json cls = result("saveClass", Json::array({{{"name", "Class 5"}}}));
+    result("saveStudent", Json::array({{{"classId", cls}, {"rollNo", "1"}, {"name", "R1"}}}));
+    struct Case {
+        const char* design;
+        int columns;
+        int rows;
+    };
+    for (const Case& c : {Case{"classic", 2, 4}, Case{"portrait", 3, 2}, Case{"modern", 2, 3}}) {
+        const Json doc = result("getIdCardsDocument", Json::array({cls, {{"design", c.design}}}));
+        EXPECT_EQ(doc["columns"], c.columns) << c.design;
+        EXPECT_EQ(doc["rows"], c.rows) << c.design;
+        EXPECT_EQ(idCardsPerPage(c.design), c.columns * c.rows) << c.design;
+        const std::string html = doc["html"].get<std::string>();
+        const std::string columns = std::to_string(c.columns);
+        EXPECT_NE(html.find("data-columns=\"" + columns + "\" data-rows=\"" + std::to_string(c.rows) + "\""),
+                  std::string::npos)
+            << c.design;
+        EXPECT_NE(html.find("grid-template-columns: repeat(" + columns + ", minmax(0, 1fr))"),
+                  std::string::npos)
+            << c.design;
+    }
+}
+
 // The logo and the signature stand once in the sheet's style sheet, unescaped: only a checked image
 // data URL may get there; anything else leaves the card without the image.
 TEST_F(IdCardsDoor, OnlyImageDataUrlsReachTheStyleSheet) {

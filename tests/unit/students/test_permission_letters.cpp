@@ -73,6 +73,7 @@ TEST_F(PermissionLettersDoor, TickedStudentsOfTheClassInRollOrder) {
         result("getPermissionLetters", Json::array({cls, Json::array({ids[0], ids[1], stranger}), options}));
     EXPECT_EQ(answer["letters"], 2);
     EXPECT_EQ(answer["entries"], 1);
+    EXPECT_EQ(answer["fileName"], "Permission_Letters_SA1_Class 5.pdf") << "a printed document's one shape";
     const std::string html = answer["html"].get<std::string>();
     EXPECT_LT(html.find(">R2<"), html.find(">R10<"));
     EXPECT_EQ(html.find("Stranger"), std::string::npos);

@@ -14,7 +14,7 @@
   ];
 
   let chosenColour = '#ffffff';
-  let busy = false;
+  const guard = saveGuard(); // one PDF at a time
 
   const dialog = pageDialog(document.getElementById('admissionModal'));
   const swatchRow = document.getElementById('swatches');
@@ -50,25 +50,23 @@
   }
 
   function downloadAdmissionPDF() {
-    if (busy) return Promise.resolve();
-    busy = true;
+    if (guard.isBusy()) return Promise.resolve();
     const colour = chosenColour || '#ffffff';
     closeAdmissionModal();
-    showToast('PDF is generating...', 'info', 8000);
-    return getAdmissionFormDocument(colour)
-      .then(function (doc) {
-        return saveDocumentPdf(doc, { pageSize: [210, 297], margin: 10, background: colour });
-      })
-      .then(function () {
-        showToast('✅ PDF has been downloaded!');
-      })
-      .catch(function (err) {
-        console.error('Admission form PDF:', err);
-        showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error');
-      })
-      .then(function () {
-        busy = false;
-      });
+    return guard.run(null, null, function () {
+      showToast('PDF is generating...', 'info', 8000);
+      return getAdmissionFormDocument(colour)
+        .then(function (doc) {
+          return saveDocumentPdf(doc, { pageSize: [210, 297], margin: 10, background: colour });
+        })
+        .then(function () {
+          showToast('✅ PDF has been downloaded!');
+        })
+        .catch(function (err) {
+          console.error('Admission form PDF:', err);
+          showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error');
+        });
+    });
   }
 
   document.getElementById('admissionFormBtn').addEventListener('click', openAdmissionFormModal);

@@ -1,17 +1,11 @@
-// Identity cards of a class: the engine makes the cards as one print sheet; the page shows that
-// sheet's cards as the preview, hands the same sheet to the print window, and turns its cards into
-// an A4 PDF. Print and PDF always take the cards of the last drawing.
+// Identity cards of a class: the engine makes the cards as one print sheet, with the grid its cards
+// take on a sheet of paper; the page shows that sheet's cards as the preview, hands the same sheet
+// to the print window, and turns its cards into an A4 PDF on the same grid. Print and PDF always
+// take the cards of the last drawing.
 (function () {
   'use strict';
 
   window.defineCommands(['getIdCardsDocument']);
-
-  // Slots of the A4 PDF, per design: margin 8 mm, 4 mm between slots.
-  const PDF_LAYOUTS = {
-    classic: { columns: 2, rows: 4 },
-    portrait: { columns: 3, rows: 2 },
-    modern: { columns: 2, rows: 3 },
-  };
 
   const cls = document.getElementById('cls');
   const session = document.getElementById('session');
@@ -22,9 +16,9 @@
   const cover = document.getElementById('pdfCover');
   const progress = document.getElementById('pdfProgress');
 
-  let cards = null; // the sheet drawn last: { html, fileName, count, design }
+  let cards = null; // the sheet drawn last: { html, fileName, count, columns, rows }
   let drawing = 0; // each drawing's number: an older answer arriving late is dropped
-  let making = false;
+  const guard = saveGuard(); // one PDF at a time
 
   function showMessage(icon, title, text) {
     cards = null;
@@ -51,7 +45,7 @@
     document.body.dataset.design = design;
     message.classList.add('hidden');
     grid.classList.remove('hidden');
-    cards = { html: doc.html, fileName: doc.fileName, count: doc.count, design: design };
+    cards = doc;
   }
 
   function loadCards() {
@@ -104,39 +98,38 @@
       showToast('Select any Class and try again', 'error');
       return Promise.resolve();
     }
-    if (making) return Promise.resolve();
-    making = true;
     const doc = cards;
-    const slots = PDF_LAYOUTS[doc.design] || PDF_LAYOUTS.classic;
-    progress.textContent = '';
-    cover.classList.remove('hidden');
-    return saveDocumentPdf(
-      doc,
-      {
-        pageSize: [210, 297],
-        margin: 8,
-        gap: 4,
-        columns: slots.columns,
-        rows: slots.rows,
-        background: '#ffffff',
-        scale: 3,
-        quality: 0.95,
-      },
-      function (done, total) {
-        progress.textContent = done + ' / ' + total;
-      },
-    )
-      .then(function () {
-        showToast('PDF download successfully!');
-      })
-      .catch(function (err) {
-        console.error('ID card PDF:', err);
-        showToast('Error: ' + (err && err.message ? err.message : String(err)), 'error');
-      })
-      .then(function () {
-        cover.classList.add('hidden');
-        making = false;
-      });
+    return guard.run(null, null, function () {
+      progress.textContent = '';
+      cover.classList.remove('hidden');
+      // Slots of the A4 PDF on the sheet's own grid: margin 8 mm, 4 mm between slots.
+      return saveDocumentPdf(
+        doc,
+        {
+          pageSize: [210, 297],
+          margin: 8,
+          gap: 4,
+          columns: doc.columns,
+          rows: doc.rows,
+          background: '#ffffff',
+          scale: 3,
+          quality: 0.95,
+        },
+        function (done, total) {
+          progress.textContent = done + ' / ' + total;
+        },
+      )
+        .then(function () {
+          showToast('PDF download successfully!');
+        })
+        .catch(function (err) {
+          console.error('ID card PDF:', err);
+          showToast('Error: ' + (err && err.message ? err.message : String(err)), 'error');
+        })
+        .then(function () {
+          cover.classList.add('hidden');
+        });
+    });
   }
 
   cls.addEventListener('change', loadCards);

@@ -1,16 +1,11 @@
 // Promote Students: moves ticked students of one class into another and keeps the history. The
 // engine promotes in one transaction as a job that says how far it has come, keeps what it changed
-// for an undo of the last promotion, and presets the session; this script draws and asks.
+// for an undo of the last promotion, and presets the session; this script draws and asks (the
+// history tab is promotion-history.js).
 (function () {
   'use strict';
 
-  defineCommands([
-    'getPromotionClass',
-    'promoteStudents',
-    'promotionStatus',
-    'getPromotionHistory',
-    'undoLastPromotion',
-  ]);
+  defineCommands(['getPromotionClass', 'promoteStudents', 'promotionStatus']);
 
   const el = window.makeElement;
   const emptyState = window.emptyState;
@@ -28,9 +23,12 @@
   // The promotion awaiting confirmation: {fromId, toId, ids, session, fromName, toName}.
   let pending = null;
   // One promotion or undo at a time.
-  let busy = false;
+  const guard = saveGuard();
 
   const confirmDialog = pageDialog($('confirmOverlay'));
+  const renderHistory = window.setUpPromotionHistory(guard, function () {
+    if (loaded) loadFromStudents();
+  });
 
   // ---------- Tabs ----------
 
@@ -215,7 +213,7 @@
   // ---------- Promoting ----------
 
   function initiatePromotion() {
-    if (busy || !loaded) return;
+    if (guard.isBusy() || !loaded) return;
     const to = $('toClass').value;
     if (!to) {
       showToast('Select the class', 'error');
@@ -283,183 +281,63 @@
     $('progressCount').textContent = i + ' / ' + total;
   }
 
-  // Follows the promotion job until it ends; each answer comes as soon as there is news.
-  function followPromotion(jobId) {
-    return new Promise(function (resolve, reject) {
-      let seen = 0;
-      function ask() {
-        window.promotionStatus(jobId, seen).then(function (status) {
-          seen = status.done;
-          if (status.state === 'running') {
-            showProgress(status.done, status.total, status.name);
-            ask();
-          } else if (status.state === 'done') {
-            showProgress(status.total, status.total, '');
-            resolve(status.result);
-          } else {
-            reject(new Error(status.error || 'The promotion failed'));
-          }
-        }, reject);
-      }
-      ask();
+  function showStatus(status) {
+    if (status.state === 'running') showProgress(status.done, status.total, status.name);
+    else if (status.state === 'done') showProgress(status.total, status.total, '');
+  }
+
+  function promoted(p, result) {
+    showToast(
+      '✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!',
+      'success',
+      5000,
+    );
+    if (result.skipped) {
+      showToast(
+        result.skipped +
+          ' selected students were no longer in ' +
+          result.fromClass +
+          ' and stayed where they are',
+        'warning',
+        6000,
+      );
+    }
+    $('fromClass').value = String(p.fromId);
+    return loadFromStudents().then(function () {
+      switchTab('history');
     });
   }
 
   function executePromotion() {
-    if (busy || !pending) return;
+    if (guard.isBusy() || !pending) return;
     const p = pending;
     pending = null;
     closeConfirm();
-    busy = true;
-    showProgress(0, p.ids.length, '');
-    $('progressOverlay').classList.remove('hidden');
-    return window
-      .promoteStudents(p.fromId, p.toId, p.ids, p.session)
-      .then(function (started) {
-        return followPromotion(started.jobId);
+    let result = null;
+    return guard
+      .run(null, null, function () {
+        showProgress(0, p.ids.length, '');
+        $('progressOverlay').classList.remove('hidden');
+        return window
+          .promoteStudents(p.fromId, p.toId, p.ids, p.session)
+          .then(function (started) {
+            return followJob('promotionStatus', started.jobId, showStatus);
+          })
+          .then(
+            function (r) {
+              $('progressOverlay').classList.add('hidden');
+              result = r;
+            },
+            function (err) {
+              $('progressOverlay').classList.add('hidden');
+              console.error('Promotion:', err);
+              showToast('The promotion failed and nothing was changed: ' + messageOf(err), 'error', 6000);
+            },
+          );
       })
-      .then(
-        function (result) {
-          $('progressOverlay').classList.add('hidden');
-          busy = false;
-          showToast(
-            '✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!',
-            'success',
-            5000,
-          );
-          if (result.skipped) {
-            showToast(
-              result.skipped +
-                ' selected students were no longer in ' +
-                result.fromClass +
-                ' and stayed where they are',
-              'warning',
-              6000,
-            );
-          }
-          $('fromClass').value = String(p.fromId);
-          return loadFromStudents().then(function () {
-            switchTab('history');
-          });
-        },
-        function (err) {
-          $('progressOverlay').classList.add('hidden');
-          busy = false;
-          console.error('Promotion:', err);
-          showToast('The promotion failed and nothing was changed: ' + messageOf(err), 'error', 6000);
-        },
-      );
-  }
-
-  // ---------- History ----------
-
-  function historyRow(entry, undoable) {
-    const students = Array.isArray(entry.students) ? entry.students : [];
-    const row = el('div', 'history-row');
-    const main = el('div', 'history-main');
-    const title = el('div', 'history-title', String(entry.fromClass) + ' → ' + String(entry.toClass));
-    title.appendChild(el('span', 'pill pill-blue', entry.session ? String(entry.session) : '—'));
-    main.appendChild(title);
-    main.appendChild(
-      el('div', 'history-meta', formatDate(entry.date) + ' · ' + students.length + ' students promoted'),
-    );
-    const names = students.slice(0, 5).map(function (s) {
-      return s && s.name !== undefined && s.name !== null ? String(s.name) : '';
-    });
-    main.appendChild(
-      el('div', 'history-names', 'Students: ' + names.join(', ') + (students.length > 5 ? ' +more' : '')),
-    );
-    if (undoable) {
-      const undo = el('button', 'btn btn-outline btn-sm history-undo', '↩ Undo last promotion');
-      undo.type = 'button';
-      undo.id = 'undoBtn';
-      undo.addEventListener('click', function () {
-        undoPromotion(entry);
+      .then(function () {
+        if (result) return promoted(p, result);
       });
-      main.appendChild(undo);
-    }
-    row.appendChild(main);
-    const count = el('div', 'history-count');
-    count.appendChild(el('strong', '', String(students.length)));
-    count.appendChild(el('span', '', 'students'));
-    row.appendChild(count);
-    return row;
-  }
-
-  function renderHistory() {
-    return window.getPromotionHistory().then(
-      function (view) {
-        const list = $('historyList');
-        list.textContent = '';
-        if (!view.entries.length) {
-          list.appendChild(
-            emptyState('📋', 'No promotions done yet', 'Go to the Promote tab and promote the students'),
-          );
-          return;
-        }
-        view.entries.forEach(function (entry, i) {
-          list.appendChild(historyRow(entry, i === 0 && entry.id === view.undoId));
-        });
-      },
-      function (err) {
-        console.error('History:', err);
-        showToast('The promotion history could not be read: ' + messageOf(err), 'error', 5000);
-      },
-    );
-  }
-
-  function clearHistory() {
-    showConfirm(
-      'Do you want to delete all promotion history?',
-      function () {
-        window.clearAllPromotionHistory().then(
-          function () {
-            renderHistory();
-            showToast('History cleared', 'success');
-          },
-          function (err) {
-            showToast('The history could not be cleared: ' + messageOf(err), 'error', 5000);
-          },
-        );
-      },
-      'Delete',
-    );
-  }
-
-  function undoPromotion(entry) {
-    if (busy) return;
-    const n = Array.isArray(entry.students) ? entry.students.length : 0;
-    showConfirm(
-      [
-        'Undo the promotion of ',
-        { bold: n + ' students' },
-        ' from "' + entry.fromClass + '" to "' + entry.toClass + '"?',
-        {
-          note: 'They go back with the marks, working days and activity grades they had, and this history entry is removed.',
-        },
-      ],
-      function () {
-        busy = true;
-        window.undoLastPromotion(entry.id).then(
-          function (result) {
-            busy = false;
-            showToast(
-              '↩ ' + result.restored + ' students are back in ' + result.fromClass + ' class',
-              'success',
-              5000,
-            );
-            renderHistory();
-            if (loaded) loadFromStudents();
-          },
-          function (err) {
-            busy = false;
-            showToast(messageOf(err), 'error', 6000);
-            renderHistory();
-          },
-        );
-      },
-      { label: '↩ Undo', tone: 'primary' },
-    );
   }
 
   // ---------- Opening ----------
@@ -473,7 +351,6 @@
     $('fromClass').addEventListener('change', loadFromStudents);
     $('loadBtn').addEventListener('click', loadFromStudents);
     $('promoteNowBtn').addEventListener('click', executePromotion);
-    $('clearHistoryBtn').addEventListener('click', clearHistory);
     return window
       .migratePromotionHistoryFromLocalStorage()
       .then(function () {

@@ -5,13 +5,7 @@
 (function () {
   'use strict';
 
-  window.defineCommands([
-    'previewStudentImport',
-    'importStudents',
-    'importStatus',
-    'getLastImport',
-    'undoLastImport',
-  ]);
+  window.defineCommands(['previewStudentImport', 'importStudents', 'importStatus']);
 
   // The clerk's choice of columns, by heading, kept for the next import on this machine.
   const REMEMBERED = 'sorvint.importColumns';
@@ -26,10 +20,12 @@
   let columns = []; // the field each column fills, '' for none
   let preview = null;
   let step = 'choose';
-  let busy = false; // one preview, one import or one undo at a time
-  let skipped = null; // {text, fileName} of the last import
-  let lastImport = null;
+  // One file read, import or undo at a time; previews are counted apart, as a newer one (a class
+  // ticked meanwhile) replaces the one on its way.
+  const guard = saveGuard();
   let previewRun = 0;
+  let previewShown = 0;
+  let skipped = null; // {text, fileName} of the last import
   let fieldList = [];
 
   const dupChoice = radioChips('importDup', $('importDupChoice'));
@@ -42,12 +38,11 @@
     return err && err.message ? err.message : String(err);
   }
 
-  function count(n) {
-    return Number(n).toLocaleString('en-IN');
-  }
+  const count = window.importCount;
+  const plural = window.importPlural;
 
-  function plural(n, one, many) {
-    return count(n) + ' ' + (n === 1 ? one : many);
+  function busy() {
+    return guard.isBusy() || previewShown !== previewRun;
   }
 
   function showStep(name) {
@@ -71,12 +66,12 @@
   function updateImportButton() {
     const next = $('importNext');
     if (step !== 'preview') {
-      next.disabled = busy;
+      next.disabled = busy();
       return;
     }
     const n = preview ? preview.adding + preview.updating : 0;
     next.textContent = '📥 Import ' + plural(n, 'student', 'students');
-    next.disabled = busy || n === 0;
+    next.disabled = busy() || n === 0;
   }
 
   function remembered() {
@@ -113,7 +108,7 @@
   }
 
   function openImport() {
-    if (busy) return;
+    if (busy()) return;
     file = null;
     preview = null;
     skipped = null;
@@ -126,40 +121,49 @@
   // ---------- The file ----------
 
   function readFile(chosen) {
-    if (!chosen || busy) return;
+    if (!chosen || busy()) return;
     if (!/\.csv$/i.test(chosen.name)) {
       showToast('"' + chosen.name + '" is not a .csv file', 'error');
       return;
     }
-    busy = true;
-    chosen
-      .arrayBuffer()
-      .then(function (bytes) {
-        let text;
-        try {
-          text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-        } catch (e) {
-          throw new Error('The file is not UTF-8 text: save it from the spreadsheet as "CSV UTF-8"');
-        }
-        return previewStudentImport(text, {}, todayLocalDate()).then(function (p) {
-          file = { name: chosen.name, text: text };
-          headings = p.headings;
-          fieldList = p.fields;
-          const kept = remembered();
-          columns = p.columns.map(function (field, i) {
-            const k = headingKey(headings[i]);
-            return Object.prototype.hasOwnProperty.call(kept, k) ? kept[k] : field;
-          });
-          drawColumns(p);
-          busy = false;
-          showStep('match');
-        });
+    let read = false;
+    return guard
+      .run(null, null, function () {
+        return readText(chosen).then(
+          function () {
+            read = true;
+          },
+          function (err) {
+            console.error('Import file:', err);
+            showToast('The file could not be read: ' + messageOf(err), 'error', 6000);
+          },
+        );
       })
-      .catch(function (err) {
-        busy = false;
-        console.error('Import file:', err);
-        showToast('The file could not be read: ' + messageOf(err), 'error', 6000);
+      .then(function () {
+        if (read) showStep('match');
       });
+  }
+
+  function readText(chosen) {
+    return chosen.arrayBuffer().then(function (bytes) {
+      let text;
+      try {
+        text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      } catch (e) {
+        throw new Error('The file is not UTF-8 text: save it from the spreadsheet as "CSV UTF-8"');
+      }
+      return previewStudentImport(text, {}, todayLocalDate()).then(function (p) {
+        file = { name: chosen.name, text: text };
+        headings = p.headings;
+        fieldList = p.fields;
+        const kept = remembered();
+        columns = p.columns.map(function (field, i) {
+          const k = headingKey(headings[i]);
+          return Object.prototype.hasOwnProperty.call(kept, k) ? kept[k] : field;
+        });
+        drawColumns(p);
+      });
+    });
   }
 
   // ---------- Matching ----------
@@ -241,103 +245,22 @@
   function runPreview() {
     if (!file) return Promise.resolve();
     const run = ++previewRun;
-    busy = true;
     updateImportButton();
     return previewStudentImport(file.text, choice(), todayLocalDate())
       .then(function (p) {
         if (run !== previewRun) return;
         preview = p;
-        busy = false;
-        drawPreview(p);
+        previewShown = run;
+        window.drawImportPreview(p);
         showStep('preview');
       })
       .catch(function (err) {
         if (run !== previewRun) return;
-        busy = false;
+        previewShown = run;
         updateImportButton();
         console.error('Import preview:', err);
         showToast('The preview failed: ' + messageOf(err), 'error', 6000);
       });
-  }
-
-  function drawPreview(p) {
-    const counts = $('importCounts');
-    counts.replaceChildren(
-      el('span', 'pill pill-green', plural(p.adding, 'to add', 'to add')),
-      el('span', 'pill pill-blue', plural(p.updating, 'to update', 'to update')),
-      el('span', 'pill import-pill-grey', plural(p.skipping, 'already there', 'already there')),
-      el(
-        'span',
-        'pill ' + (p.errorCount ? 'pill-red' : 'pill-grey'),
-        plural(p.errorCount, 'bad row', 'bad rows'),
-      ),
-    );
-
-    const classes = $('importClasses');
-    const ticked = {};
-    classes.querySelectorAll('input:checked').forEach(function (b) {
-      ticked[b.value] = true;
-    });
-    classes.replaceChildren();
-    p.newClasses.forEach(function (c) {
-      const label = el('label', 'import-class');
-      const box = el('input');
-      box.type = 'checkbox';
-      box.value = c.name;
-      box.checked = c.create;
-      label.appendChild(box);
-      label.appendChild(
-        el('span', null, 'Create class ' + c.name + ' (' + plural(c.rows, 'row', 'rows') + ')'),
-      );
-      classes.appendChild(label);
-    });
-    $('importClassesBox').classList.toggle('hidden', p.newClasses.length === 0);
-
-    const first = $('importFirst');
-    first.replaceChildren();
-    if (p.first.length === 0) {
-      const tr = el('tr');
-      const td = el('td', 'import-none', 'No row of the file can be imported as it stands.');
-      td.colSpan = 8;
-      tr.appendChild(td);
-      first.appendChild(tr);
-    }
-    p.first.forEach(function (s) {
-      const tr = el('tr');
-      tr.appendChild(el('td', 'mono', String(s.line)));
-      const name = el('td', 'student-name', s.name);
-      if (s.action === 'update') name.appendChild(el('span', 'pill pill-blue import-tag', 'update'));
-      tr.appendChild(name);
-      tr.appendChild(el('td', null, s.className + (s.section ? ' - ' + s.section : '')));
-      tr.appendChild(el('td', null, s.rollNo));
-      tr.appendChild(el('td', null, s.gender));
-      tr.appendChild(el('td', 'nowrap', formatDate(s.dob)));
-      tr.appendChild(el('td', 'mono', s.phone));
-      tr.appendChild(el('td', null, s.fatherName));
-      first.appendChild(tr);
-    });
-
-    drawLines($('importErrors'), p.errors, p.errorCount);
-    $('importErrorsTitle').textContent =
-      'Rows that cannot be imported (' +
-      count(p.errorCount) +
-      ')' +
-      (p.errorCount ? ' — they will be skipped' : '');
-    $('importErrorsBox').classList.toggle('hidden', p.errorCount === 0);
-    drawLines($('importDups'), p.duplicates, p.duplicates.length);
-    $('importDupsBox').classList.toggle('hidden', p.duplicates.length === 0);
-  }
-
-  function drawLines(list, lines, total) {
-    list.replaceChildren();
-    lines.forEach(function (e) {
-      const li = el('li');
-      li.appendChild(el('span', 'import-line', 'Line ' + e.line));
-      li.appendChild(el('span', 'import-reason', (e.name ? e.name + ': ' : '') + e.reason));
-      list.appendChild(li);
-    });
-    if (total > lines.length)
-      list.appendChild(el('li', 'import-more', '… and ' + count(total - lines.length) + ' more'));
   }
 
   $('importClasses').addEventListener('change', runPreview);
@@ -352,26 +275,6 @@
     $('importProgressCount').textContent = count(i) + ' / ' + count(total);
   }
 
-  function followImport(jobId) {
-    return new Promise(function (resolve, reject) {
-      let seen = 0;
-      function ask() {
-        importStatus(jobId, seen).then(function (status) {
-          seen = status.done;
-          if (status.state === 'running') {
-            showProgress(status.done, status.total, status.name);
-            ask();
-          } else if (status.state === 'done') {
-            resolve(status.result);
-          } else {
-            reject(new Error(status.error || 'The import failed'));
-          }
-        }, reject);
-      }
-      ask();
-    });
-  }
-
   function summaryText(r) {
     return (
       plural(r.added, 'student added', 'students added') +
@@ -383,36 +286,48 @@
     );
   }
 
+  function imported(r) {
+    skipped = r.skippedCsv ? { text: r.skippedCsv, fileName: r.skippedFileName } : null;
+    $('importSummary').textContent = summaryText(r);
+    $('importSkippedNote').classList.toggle('hidden', !skipped);
+    showStep('summary');
+    showToast(summaryText(r), 'success', 5000);
+    return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
+      showToast('The students could not be read: ' + messageOf(err), 'error');
+    });
+  }
+
   function runImport() {
-    if (busy || !preview || preview.adding + preview.updating === 0) return;
-    busy = true;
+    if (busy() || !preview || preview.adding + preview.updating === 0) return;
     remember();
     const total = preview.adding + preview.updating;
-    showProgress(0, total, '');
-    showStep('progress');
-    importStudents(file.text, choice(), todayLocalDate())
-      .then(function (started) {
-        return followImport(started.jobId);
+    const text = file.text;
+    const chosen = choice();
+    let result = null;
+    return guard
+      .run(null, null, function () {
+        showProgress(0, total, '');
+        showStep('progress');
+        return importStudents(text, chosen, todayLocalDate())
+          .then(function (started) {
+            return followJob('importStatus', started.jobId, function (status) {
+              if (status.state === 'running') showProgress(status.done, status.total, status.name);
+            });
+          })
+          .then(
+            function (r) {
+              result = r;
+            },
+            function (err) {
+              console.error('Import:', err);
+              showToast('The import failed and nothing was changed: ' + messageOf(err), 'error', 6000);
+            },
+          );
       })
-      .then(
-        function (r) {
-          busy = false;
-          skipped = r.skippedCsv ? { text: r.skippedCsv, fileName: r.skippedFileName } : null;
-          $('importSummary').textContent = summaryText(r);
-          $('importSkippedNote').classList.toggle('hidden', !skipped);
-          showStep('summary');
-          showToast(summaryText(r), 'success', 5000);
-          return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
-            showToast('The students could not be read: ' + messageOf(err), 'error');
-          });
-        },
-        function (err) {
-          busy = false;
-          console.error('Import:', err);
-          showStep('preview');
-          showToast('The import failed and nothing was changed: ' + messageOf(err), 'error', 6000);
-        },
-      );
+      .then(function () {
+        if (result) return imported(result);
+        showStep('preview');
+      });
   }
 
   function downloadSkipped() {
@@ -421,12 +336,12 @@
   }
 
   $('importNext').addEventListener('click', function () {
-    if (busy) return;
+    if (busy()) return;
     if (step === 'match') runPreview();
     else if (step === 'preview') runImport();
   });
   $('importBack').addEventListener('click', function () {
-    if (busy) return;
+    if (busy()) return;
     if (step === 'preview') showStep('match');
     else if (step === 'match') showStep('choose');
   });
@@ -455,59 +370,6 @@
   });
   $('importBtn').addEventListener('click', openImport);
 
-  // ---------- Undo ----------
-
-  function refreshUndoImport() {
-    return getLastImport().then(function (last) {
-      lastImport = last;
-      $('undoImportBtn').classList.toggle('hidden', !last);
-    });
-  }
-
-  function undoImport() {
-    if (busy || !lastImport) return;
-    const last = lastImport;
-    let text = [
-      'Undo the last import?\nThe ',
-      { bold: count(last.added) },
-      ' students it added will be deleted',
-    ];
-    if (last.updated)
-      text = text.concat([', the ', { bold: count(last.updated) }, ' it updated put back as they were']);
-    if (last.classes)
-      text = text.concat([', and the ', { bold: count(last.classes) }, ' classes it created deleted']);
-    showConfirm(
-      text.concat('.'),
-      function () {
-        busy = true;
-        undoLastImport(last.importId)
-          .then(function (r) {
-            showToast(
-              'Import undone: ' +
-                plural(r.removed, 'student', 'students') +
-                ' removed' +
-                (r.restored ? ', ' + count(r.restored) + ' put back' : ''),
-              'success',
-              5000,
-            );
-          })
-          .catch(function (err) {
-            console.error('Undo import:', err);
-            showToast(messageOf(err), 'error', 6000);
-          })
-          .then(function () {
-            busy = false;
-            return Promise.all([window.loadRegister(), refreshUndoImport()]);
-          })
-          .catch(function (err) {
-            showToast('The students could not be read: ' + messageOf(err), 'error');
-          });
-      },
-      '↩ Undo',
-    );
-  }
-
-  $('undoImportBtn').addEventListener('click', undoImport);
-
+  const refreshUndoImport = window.setUpImportUndo(guard);
   window.refreshUndoImport = refreshUndoImport;
 })();
