@@ -68,7 +68,8 @@ void registerExamsCommands(Dispatcher& d) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         return classResults(ResultClass::load(e.store(), a.key(0, "classId")), term);
     });
-    // getMarksheetDocument(classId, term, studentIds, options): {html, fileName}.
+    // getMarksheetDocument(classId, term, studentIds, options) → {html, fileName, pages}; see
+    // marksheet_document.h.
     d.addRead("getMarksheetDocument", [](Engine& e, const Args& a) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         const std::vector<std::int64_t> ids = idList(a.array(2, "studentIds"));
@@ -76,7 +77,7 @@ void registerExamsCommands(Dispatcher& d) {
         ResultClass cls = ResultClass::load(e.store(), a.key(0, "classId"));
         keepImagePhotos(e.store(), cls, ids);
         const MarksheetDocument doc = marksheetDocument(cls, term, ids, loadSchoolInfo(e.store()), options);
-        return Json{{"html", doc.html}, {"fileName", doc.fileName}};
+        return Json{{"html", doc.html}, {"fileName", doc.fileName}, {"pages", doc.pages}};
     });
     // getResultTerms() → [{value, label}] in the order the page offers them; see result_rules.h.
     d.addRead("getResultTerms", [](Engine&, const Args&) { return resultTermChoices(); });

@@ -278,7 +278,8 @@ MarksheetDocument marksheetDocument(const ResultClass& cls, const ResultTerm& te
                                     const MarksheetOptions& options) {
     const Json view = marksheetView(cls, term, studentIds, school, options);
     return {renderDocument("marksheets", view),
-            marksheetFileName(cls.className(), term, options.portrait, view["session"].get<std::string>())};
+            marksheetFileName(cls.className(), term, options.portrait, view["session"].get<std::string>()),
+            view["sheets"].size()};
 }
 
 std::string marksheetFileName(const std::string& className, const ResultTerm& term, bool portrait,

@@ -27,6 +27,7 @@ Json marksheetView(const ResultClass& cls, const ResultTerm& term,
 struct MarksheetDocument {
     std::string html;
     std::string fileName;
+    std::size_t pages = 0; // the printed pages: one per annual sheet or per page of term cards
 };
 MarksheetDocument marksheetDocument(const ResultClass& cls, const ResultTerm& term,
                                     const std::vector<std::int64_t>& studentIds, const Json& school,

@@ -1,6 +1,7 @@
 // Results of one student from stored records: every case puts a class, one student, its subjects
 // and marks records into a fresh store, reads the class as the results page does and checks the
 // figures the marksheets print.
+#include "exams/marksheet_document.h"
 #include "exams/result_class.h"
 #include "store/record_store.h"
 #include "temp_dir.h"
@@ -175,3 +176,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, Results, ::testing::ValuesIn(kCases), [](const a
 });
 
 } // namespace
+
+// The marksheet document says how many pages it prints, so the page's progress never counts them
+// again: term cards go nine to a page, the year one sheet a student; students not of the class and
+// ids asked twice add nothing.
+TEST(MarksheetDocument, CountsThePagesItPrints) {
+    TempDir dir;
+    RecordStore store((std::filesystem::path(dir.str()) / "s.db").string());
+    const std::int64_t cls = store.add("classes", {{"name", "Class 5"}});
+    const std::int64_t other = store.add("classes", {{"name", "Class 6"}});
+    std::vector<std::int64_t> ids;
+    for (int i = 1; i <= 19; ++i)
+        ids.push_back(
+            store.add("students",
+                      {{"name", "S" + std::to_string(i)}, {"classId", cls}, {"rollNo", std::to_string(i)}}));
+    const std::int64_t stranger = store.add("students", {{"name", "X"}, {"classId", other}, {"rollNo", "1"}});
+    const ResultClass loaded = ResultClass::load(store, cls);
+    const auto first = [&](std::size_t n) { return std::vector<std::int64_t>(ids.begin(), ids.begin() + n); };
+    struct Row {
+        const char* term;
+        std::vector<std::int64_t> students;
+        std::size_t pages;
+    };
+    const Row rows[] = {{"fa1", first(1), 1},     {"fa1", first(9), 1},
+                        {"sa1", first(10), 2},    {"fa2", first(19), 3},
+                        {"annual", first(3), 3},  {"fa1", {ids[0], ids[0], stranger}, 1},
+                        {"annual", {stranger}, 0}};
+    for (const Row& r : rows) {
+        const MarksheetDocument doc =
+            marksheetDocument(loaded, requireTerm(r.term), r.students, Json::object(), MarksheetOptions{});
+        EXPECT_EQ(doc.pages, r.pages) << r.term << " with " << r.students.size() << " ids";
+    }
+}

@@ -265,8 +265,7 @@
       let job = null;
       return documentFor(ids, forTerm)
         .then(function (doc) {
-          const pages = forTerm === 'annual' ? ids.length : Math.ceil(ids.length / 9);
-          job = jobLine(pages);
+          job = jobLine(doc.pages);
           return saveDocumentPdf(doc, layout, job.progress);
         })
         .then(function () {
