@@ -36,16 +36,7 @@
 
   // ---------- Tabs ----------
 
-  function switchTab(name) {
-    document.querySelectorAll('.tab-btn').forEach(function (b) {
-      const on = b.getAttribute('data-tab') === name;
-      b.classList.toggle('active', on);
-      b.setAttribute('aria-selected', on ? 'true' : 'false');
-    });
-    document.querySelectorAll('.tab-panel').forEach(function (p) {
-      p.classList.toggle('active', p.id === 'tab-' + name);
-    });
-  }
+  const switchTab = window.showTab;
 
   // ---------- Class Master ----------
 

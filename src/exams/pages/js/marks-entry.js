@@ -125,14 +125,7 @@
 
   function switchTab(name) {
     tab = name;
-    document.querySelectorAll('.tab-btn').forEach(function (b) {
-      const on = b.getAttribute('data-tab') === name;
-      b.classList.toggle('active', on);
-      b.setAttribute('aria-selected', on ? 'true' : 'false');
-    });
-    document.querySelectorAll('.tab-panel').forEach(function (p) {
-      p.classList.toggle('active', p.id === 'tab-' + name);
-    });
+    showTab(name);
     // Drawn afresh on opening, unless it holds entries typed earlier.
     if (name === 'workingdays' && cls && !workingDays.isUnsaved()) workingDays.render();
   }

@@ -43,14 +43,7 @@
 
   // ---------- Tabs and tables ----------
 
-  function switchTab(name) {
-    document.querySelectorAll('.tab-btn').forEach(function (b) {
-      b.classList.toggle('active', b.dataset.tab === name);
-    });
-    document.querySelectorAll('.tab-panel').forEach(function (p) {
-      p.classList.toggle('active', p.id === 'tab-' + name);
-    });
-  }
+  const switchTab = window.showTab;
 
   function wireTabs() {
     document.querySelectorAll('.tab-btn').forEach(function (b) {

@@ -19,7 +19,7 @@
 // only the files above it:
 //     format.js        the formatting rules: formatDate(iso), formatRupee(n), todayLocalDate(),
 //                      utcOffsetMinutes()
-//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml
+//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml, showTab
 //     dialogs.js       pageDialog(overlay, onClose) and the keyboard held inside an open dialog
 //     messages.js      showToast(message, type, ms) and showConfirm(message, onConfirm, action)
 //     chips.js         radioChips(name, root)

@@ -89,7 +89,21 @@
     }, 10000);
   }
 
+  // Tabs of a page: the button whose data-tab is name and the panel #tab-<name> become the active
+  // ones, every other tab and panel inactive.
+  function showTab(name) {
+    document.querySelectorAll('.tab-btn').forEach(function (b) {
+      const on = b.getAttribute('data-tab') === name;
+      b.classList.toggle('active', on);
+      b.setAttribute('aria-selected', on ? 'true' : 'false');
+    });
+    document.querySelectorAll('.tab-panel').forEach(function (p) {
+      p.classList.toggle('active', p.id === 'tab-' + name);
+    });
+  }
+
   window.makeElement = el;
+  window.showTab = showTab;
   window.emptyState = emptyState;
   window.saveGuard = saveGuard;
   window.escapeHtml = escapeHtml;

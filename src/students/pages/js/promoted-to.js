@@ -33,12 +33,7 @@
   // ---------- Tabs ----------
 
   function switchTab(name) {
-    document.querySelectorAll('.tab-btn').forEach(function (b) {
-      b.classList.toggle('active', b.dataset.tab === name);
-    });
-    document.querySelectorAll('.tab-panel').forEach(function (p) {
-      p.classList.toggle('active', p.id === 'tab-' + name);
-    });
+    showTab(name);
     if (name === 'history') renderHistory();
   }
 
