@@ -1,4 +1,4 @@
-#include "kept_change.h"
+#include "undo_change.h"
 
 #include "../common/errors.h"
 #include "statement.h"
@@ -13,8 +13,8 @@ struct SlotTables {
     const char* records;
 };
 
-SlotTables tablesOf(KeptSlot slot) {
-    if (slot == KeptSlot::Import)
+SlotTables tablesOf(UndoSlot slot) {
+    if (slot == UndoSlot::Import)
         return {"sorvint_kept_import", "sorvint_kept_import_records"};
     return {"sorvint_kept_change", "sorvint_kept_records"};
 }
@@ -25,14 +25,14 @@ std::optional<std::string> optionalText(const Statement& q, int col) {
     return std::string(q.text(col));
 }
 
-// A store that opened for reading only (a damaged file) was never upgraded: it keeps nothing.
-bool hasKeepTables(RecordStore& store, KeptSlot slot) {
+// A store that opened for reading only (a damaged file) was never upgraded: it holds no undo.
+bool hasUndoTables(RecordStore& store, UndoSlot slot) {
     Statement q(store.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
     q.bind(1, std::string_view(tablesOf(slot).change));
     return q.step();
 }
 
-void dropSlot(RecordStore& store, KeptSlot slot, const std::string& why) {
+void dropSlot(RecordStore& store, UndoSlot slot, const std::string& why) {
     const auto t = tablesOf(slot);
     store.exec(std::string("DELETE FROM ") + t.records);
     Statement q(store.handle(), std::string("UPDATE ") + t.change +
@@ -43,7 +43,7 @@ void dropSlot(RecordStore& store, KeptSlot slot, const std::string& why) {
 
 } // namespace
 
-void keepChange(RecordStore& store, const KeptChange& change, KeptSlot slot) {
+void saveUndoChange(RecordStore& store, const UndoChange& change, UndoSlot slot) {
     const auto t = tablesOf(slot);
     store.transaction([&] {
         store.exec(std::string("DELETE FROM ") + t.records);
@@ -69,23 +69,23 @@ void keepChange(RecordStore& store, const KeptChange& change, KeptSlot slot) {
     });
 }
 
-void dropKeptChange(RecordStore& store, const std::string& why) {
+void dropUndoChanges(RecordStore& store, const std::string& why) {
     store.transaction([&] {
-        for (auto slot : {KeptSlot::Promotion, KeptSlot::Import})
-            if (hasKeepTables(store, slot))
+        for (auto slot : {UndoSlot::Promotion, UndoSlot::Import})
+            if (hasUndoTables(store, slot))
                 dropSlot(store, slot, why);
     });
 }
 
-std::optional<KeptChange> keptChange(RecordStore& store, KeptSlot slot) {
-    if (!hasKeepTables(store, slot))
+std::optional<UndoChange> undoChange(RecordStore& store, UndoSlot slot) {
+    if (!hasUndoTables(store, slot))
         return std::nullopt;
     const auto t = tablesOf(slot);
     Statement head(store.handle(),
                    std::string("SELECT historyId FROM ") + t.change + " WHERE historyId IS NOT NULL");
     if (!head.step())
         return std::nullopt;
-    KeptChange change;
+    UndoChange change;
     change.historyId = head.integer(0);
     Statement q(store.handle(),
                 std::string("SELECT store, id, before, after FROM ") + t.records + " ORDER BY seq");
@@ -95,18 +95,18 @@ std::optional<KeptChange> keptChange(RecordStore& store, KeptSlot slot) {
     return change;
 }
 
-std::string keptChangeDropped(RecordStore& store, KeptSlot slot) {
-    if (!hasKeepTables(store, slot))
+std::string undoChangeDropped(RecordStore& store, UndoSlot slot) {
+    if (!hasUndoTables(store, slot))
         return {};
     Statement q(store.handle(),
                 std::string("SELECT dropped FROM ") + tablesOf(slot).change + " WHERE historyId IS NULL");
     return q.step() ? std::string(q.text(0)) : std::string();
 }
 
-KeptChange keptChangeToUndo(RecordStore& store, KeptSlot slot, std::int64_t id, const std::string& what) {
-    auto kept = keptChange(store, slot);
-    if (!kept) {
-        const std::string why = keptChangeDropped(store, slot);
+UndoChange undoChangeToTakeBack(RecordStore& store, UndoSlot slot, std::int64_t id, const std::string& what) {
+    auto undo = undoChange(store, slot);
+    if (!undo) {
+        const std::string why = undoChangeDropped(store, slot);
         const std::string lead = "The " + what + " cannot be undone: ";
         if (why == "restore")
             throw RefusedError(lead + "a backup was restored after it");
@@ -114,19 +114,19 @@ KeptChange keptChangeToUndo(RecordStore& store, KeptSlot slot, std::int64_t id, 
             throw RefusedError(lead + "all the data was deleted after it");
         throw RefusedError("There is no " + what + " to undo");
     }
-    if (kept->historyId != id)
+    if (undo->historyId != id)
         throw RefusedError("Only the last " + what + " can be undone");
-    return std::move(*kept);
+    return std::move(*undo);
 }
 
-std::optional<KeptRecord> firstChangedSince(RecordStore& store, const KeptChange& change) {
+std::optional<UndoRecord> firstChangedSince(RecordStore& store, const UndoChange& change) {
     for (const auto& r : change.records)
         if (store.getRaw(r.store, r.id) != r.after)
             return r;
     return std::nullopt;
 }
 
-void putBackKeptChange(RecordStore& store, const KeptChange& change, KeptSlot slot) {
+void putBackUndoChange(RecordStore& store, const UndoChange& change, UndoSlot slot) {
     store.transaction([&] {
         for (const auto& r : change.records) {
             if (r.before)

@@ -9,49 +9,49 @@
 
 namespace sorvint {
 
-// The records as they stood before the last promotion, and before the last import of students, kept
-// so that each can be undone. They lie in tables of their own beside the fifteen stores, so no
-// summary, backup or export sees them. A new change of the same kind replaces them; a restore and a
-// reset drop both.
+// The undo's saved change: the records as they stood before the last promotion, and before the last
+// import of students, saved so that each can be undone. They lie in tables of their own beside the fifteen
+// stores, so no summary, backup or export sees them. A new change of the same kind replaces them; a restore
+// and a reset drop both.
 
-enum class KeptSlot { Promotion, Import };
+enum class UndoSlot { Promotion, Import };
 
 // One record the change touched, as its stored text before and after.
-struct KeptRecord {
+struct UndoRecord {
     std::string store;
     std::int64_t id = 0;
     std::optional<std::string> before; // nothing: the change added it
     std::optional<std::string> after;  // nothing: the change deleted it
 };
 
-struct KeptChange {
+struct UndoChange {
     std::int64_t historyId = 0; // the promotion history entry the change wrote; the import's number
-    std::vector<KeptRecord> records;
+    std::vector<UndoRecord> records;
 };
 
-// Keeps a change in place of any kept before; runs inside the change's own transaction.
-void keepChange(RecordStore& store, const KeptChange& change, KeptSlot slot = KeptSlot::Promotion);
+// Saves a change in place of any saved before; runs inside the change's own transaction.
+void saveUndoChange(RecordStore& store, const UndoChange& change, UndoSlot slot = UndoSlot::Promotion);
 
-// Drops what is kept in every slot. `why` ("restore", "reset") is remembered so that an undo can say
-// why nothing is left to undo; it is remembered only where something was kept.
-void dropKeptChange(RecordStore& store, const std::string& why);
+// Drops what is saved in every slot. `why` ("restore", "reset") is remembered so that an undo can say
+// why nothing is left to undo; it is remembered only where something was saved.
+void dropUndoChanges(RecordStore& store, const std::string& why);
 
-// What is kept, or nothing.
-std::optional<KeptChange> keptChange(RecordStore& store, KeptSlot slot = KeptSlot::Promotion);
+// What is saved, or nothing.
+std::optional<UndoChange> undoChange(RecordStore& store, UndoSlot slot = UndoSlot::Promotion);
 
-// Why the last kept change was dropped ("restore", "reset", "undone"), or empty text.
-std::string keptChangeDropped(RecordStore& store, KeptSlot slot = KeptSlot::Promotion);
+// Why the last saved change was dropped ("restore", "reset", "undone"), or empty text.
+std::string undoChangeDropped(RecordStore& store, UndoSlot slot = UndoSlot::Promotion);
 
-// The kept change an undo of the last `what` ("promotion", "import") numbered `id` takes back;
-// refused, saying why, when nothing is kept (a restore or a reset dropped it, or there was none) or
+// The saved change an undo of the last `what` ("promotion", "import") numbered `id` takes back;
+// refused, saying why, when nothing is saved (a restore or a reset dropped it, or there was none) or
 // when `id` is not the last one.
-KeptChange keptChangeToUndo(RecordStore& store, KeptSlot slot, std::int64_t id, const std::string& what);
+UndoChange undoChangeToTakeBack(RecordStore& store, UndoSlot slot, std::int64_t id, const std::string& what);
 
-// The first kept record that its store no longer holds as the change left it, or nothing.
-std::optional<KeptRecord> firstChangedSince(RecordStore& store, const KeptChange& change);
+// The first saved record that its store no longer holds as the change left it, or nothing.
+std::optional<UndoRecord> firstChangedSince(RecordStore& store, const UndoChange& change);
 
-// Puts every kept record back as it was, with its id and its text, removes what the change added,
+// Puts every saved record back as it was, with its id and its text, removes what the change added,
 // and forgets the change. The numbering of the stores never goes down.
-void putBackKeptChange(RecordStore& store, const KeptChange& change, KeptSlot slot = KeptSlot::Promotion);
+void putBackUndoChange(RecordStore& store, const UndoChange& change, UndoSlot slot = UndoSlot::Promotion);
 
 } // namespace sorvint

@@ -24,7 +24,7 @@ struct ImportChoice {
     bool updateExisting = false;
 };
 
-// The choice as the page sends it: {"columns": [...], "createClasses": [...], "duplicates":
+// The choice as the page sends it (import_columns.cpp): {"columns": [...], "createClasses": [...], "duplicates":
 // "skip" | "update"}; anything missing takes its default. Throws RefusedError for a malformed one.
 ImportChoice importChoiceOf(const Json& choice);
 
