@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <set>
 
 using namespace sorvint;
+namespace fs = std::filesystem;
 
 class DispatcherTest : public ::testing::Test {
   protected:
@@ -24,68 +29,52 @@ class DispatcherTest : public ::testing::Test {
     }
 };
 
-TEST_F(DispatcherTest, EveryStoreOperationIsACommand) {
-    for (const char* name : {"dbAdd",
-                             "dbPut",
-                             "dbGet",
-                             "dbDelete",
-                             "dbGetAll",
-                             "dbGetByIndex",
-                             "dbClear",
-                             "saveSchoolInfo",
-                             "loadSchoolInfo",
-                             "saveStudent",
-                             "getStudent",
-                             "deleteStudent",
-                             "getAllStudents",
-                             "getStudentsByClass",
-                             "saveClass",
-                             "getAllClasses",
-                             "getClass",
-                             "deleteClass",
-                             "saveSubject",
-                             "getSubjectsByClass",
-                             "getAllSubjects",
-                             "deleteSubject",
-                             "saveMark",
-                             "getMarksByClass",
-                             "getMarksByStudent",
-                             "saveOtherActivity",
-                             "getOtherActivitiesByClass",
-                             "saveOASubject",
-                             "getOASubjectsByClass",
-                             "deleteOASubject",
-                             "getAllOASubjects",
-                             "saveWorkingDay",
-                             "getWorkingDaysByClass",
-                             "getWorkingDaysByStudent",
-                             "saveFee",
-                             "getFeeByClass",
-                             "getAllFees",
-                             "savePayment",
-                             "getPaymentsByStudent",
-                             "getAllPayments",
-                             "nextReceiptNo",
-                             "saveTransportRoute",
-                             "getAllTransportRoutes",
-                             "deleteTransportRoute",
-                             "saveStudentTransportRecord",
-                             "getAllStudentTransport",
-                             "getStudentTransportByStudent",
-                             "getStudentTransportByRoute",
-                             "deleteStudentTransportRecord",
-                             "saveTransportPayment",
-                             "getAllTransportPayments",
-                             "getTransportPaymentsByStudent",
-                             "deleteTransportPayment",
-                             "savePromotionHistory",
-                             "getAllPromotionHistory",
-                             "deletePromotionHistory",
-                             "clearAllPromotionHistory",
-                             "migratePromotionHistory",
-                             "deleteClassCascade",
-                             "deleteStudentCascade"})
-        EXPECT_TRUE(door.has(name)) << name;
+// The commands the page scripts call: the names in each defineCommands([...]) list, and the
+// names a script passes to invoke('...') itself.
+std::set<std::string> commandsThePagesCall() {
+    const std::regex declared(R"(defineCommands\(\s*\[([^\]]*)\])");
+    const std::regex quoted(R"(['"]([A-Za-z_][A-Za-z0-9_]*)['"])");
+    const std::regex invoked(R"(invoke\(\s*['"]([A-Za-z_][A-Za-z0-9_]*)['"])");
+    std::set<std::string> names;
+    for (const auto& sub : fs::directory_iterator(fs::path(SORVINT_SOURCE_DIR) / "src")) {
+        const fs::path pages = sub.path() / "pages";
+        if (!fs::is_directory(pages))
+            continue;
+        for (const auto& f : fs::recursive_directory_iterator(pages)) {
+            if (f.path().extension() != ".js" && f.path().extension() != ".html")
+                continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            for (std::sregex_iterator d(text.begin(), text.end(), declared), end; d != end; ++d) {
+                const std::string list = (*d)[1];
+                for (std::sregex_iterator q(list.begin(), list.end(), quoted); q != end; ++q)
+                    names.insert((*q)[1]);
+            }
+            for (std::sregex_iterator i(text.begin(), text.end(), invoked), end; i != end; ++i)
+                names.insert((*i)[1]);
+        }
+    }
+    return names;
+}
+
+// Every command a page script calls is on the door: a page that names a command the engine lacks
+// would fail only when the clerk reaches it.
+TEST_F(DispatcherTest, EveryCommandThePagesCallIsOnTheDoor) {
+    // The commands only the desktop host answers (the browser mode falls back as a browser would).
+    const std::set<std::string> hostOnly = {"open_print_window", "read_chosen_file"};
+    std::ifstream bridge(fs::path(SORVINT_SOURCE_DIR) / "src" / "host" / "bridge.cpp");
+    const std::string bridgeText{std::istreambuf_iterator<char>(bridge), std::istreambuf_iterator<char>()};
+    for (const auto& name : hostOnly)
+        EXPECT_NE(bridgeText.find("\"" + name + "\""), std::string::npos) << name << " is no host command";
+
+    const auto names = commandsThePagesCall();
+    // The reading finds the store's own list, a subsystem's and a direct call.
+    for (const char* known : {"dbAdd", "deleteStudentCascade", "saveRegistration", "getMarksheetDocument",
+                              "migratePromotionHistory", "storeInfo"})
+        EXPECT_TRUE(names.count(known)) << known << " was not found in the page scripts";
+    for (const auto& name : names)
+        EXPECT_TRUE(door.has(name) || hostOnly.count(name))
+            << name << " is called by a page but is no command";
 }
 
 TEST_F(DispatcherTest, WireFormRoundTrip) {
