@@ -87,12 +87,11 @@ std::string studentRegisterReportCsv(RecordStore& store, const std::vector<std::
             continue; // deleted since the report ran
         const Json& s = *found->second;
         const std::string* className = classes.find(classIdOf(s));
-        appendCsvLine(csv,
-                      {rollNoOf(s), fieldText(s, "name"), className ? *className : std::string(),
-                       fieldText(s, "gender"), dateOf(s, "dob", utcOffsetMinutes),
-                       fieldText(s, "fatherName"), fieldText(s, "motherName"), fieldText(s, "phone"),
-                       fieldText(s, "address"), fieldText(s, "srNo"), fieldText(s, "casteCategory"),
-                       fieldText(s, "bloodGroup"), dateOf(s, "admissionDate", utcOffsetMinutes)});
+        appendCsvLine(csv, {rollNoOf(s), fieldText(s, "name"), className ? *className : std::string(),
+                            fieldText(s, "gender"), dateOf(s, "dob", utcOffsetMinutes),
+                            fieldText(s, "fatherName"), fieldText(s, "motherName"), fieldText(s, "phone"),
+                            fieldText(s, "address"), fieldText(s, "srNo"), fieldText(s, "casteCategory"),
+                            fieldText(s, "bloodGroup"), dateOf(s, "admissionDate", utcOffsetMinutes)});
     }
     return csv;
 }

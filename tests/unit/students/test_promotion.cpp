@@ -1,7 +1,7 @@
 #include "door_fixture.h"
 #include "store/accessors.h"
-#include "store/undo_change.h"
 #include "store/restore.h"
+#include "store/undo_change.h"
 #include "students/promotion.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/errors.h"
 #include "store/accessors.h"
-#include "store/undo_change.h"
 #include "store/restore.h"
+#include "store/undo_change.h"
 #include "students/import_columns.h"
 #include "students/student_csv.h"
 #include "students/student_import.h"
