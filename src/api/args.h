@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sorvint {
 
-// Reads a command's positional arguments; a missing or ill-typed one is a clear refusal.
+// Reads a command's positional arguments; a missing or ill-typed one is a clear refusal. Every
+// reader checks a number's range on the number as given, before turning it into an integer.
 class Args {
   public:
     Args(std::string command, const Json& list) : command_(std::move(command)), list_(list) {}
@@ -17,61 +19,28 @@ class Args {
     size_t size() const { return list_.size(); }
     bool has(size_t i) const { return i < list_.size() && !list_[i].is_null(); }
 
-    const Json& value(size_t i, const char* name) const {
-        if (i >= list_.size())
-            refuse(std::string("missing argument ") + name);
-        return list_[i];
-    }
-    std::string text(size_t i, const char* name) const {
-        const Json& v = value(i, name);
-        if (!v.is_string())
-            refuse(std::string(name) + " must be a text");
-        return v.get<std::string>();
-    }
-    const Json& object(size_t i, const char* name) const {
-        const Json& v = value(i, name);
-        if (!v.is_object())
-            refuse(std::string(name) + " must be an object");
-        return v;
-    }
-    const Json& array(size_t i, const char* name) const {
-        const Json& v = value(i, name);
-        if (!v.is_array())
-            refuse(std::string(name) + " must be a list");
-        return v;
-    }
-    double number(size_t i, const char* name) const {
-        const Json& v = value(i, name);
-        if (!v.is_number())
-            refuse(std::string(name) + " must be a number");
-        return v.get<double>();
-    }
-    // A record key: any number (a key that is not a whole number simply finds nothing).
-    std::int64_t key(size_t i, const char* name) const {
-        const Json& v = value(i, name);
-        if (!v.is_number())
-            refuse(std::string(name) + " must be a number");
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            return d == static_cast<double>(static_cast<std::int64_t>(d)) ? static_cast<std::int64_t>(d) : 0;
-        }
-        return v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? 0 : v.get<std::int64_t>();
-    }
+    const Json& value(size_t i, const char* name) const;
+    std::string text(size_t i, const char* name) const;
+    const Json& object(size_t i, const char* name) const;
+    const Json& array(size_t i, const char* name) const;
+    double number(size_t i, const char* name) const;
+
+    // A whole number from lo to hi. Anything else is refused with `refusal` when given, else with
+    // "<name> must be a whole number from <lo> to <hi>".
+    std::int64_t whole(size_t i, const char* name, std::int64_t lo, std::int64_t hi,
+                       const char* refusal = nullptr) const;
+    // A record key: a whole number (a fraction is refused; a number no key can reach finds
+    // nothing, as 0 does).
+    std::int64_t key(size_t i, const char* name) const;
+    // A key that may be left out or null: the key, or null.
+    Json optionalKey(size_t i, const char* name) const;
+    // A list of record ids (whole numbers from 1 to 2^53 - 1); anything else in it is refused.
+    std::vector<std::int64_t> keys(size_t i, const char* name) const;
 
     // A calendar day written year-month-day (the page's today, a due day).
-    CalendarDay day(size_t i, const char* name) const {
-        auto d = CalendarDay::parse(text(i, name));
-        if (!d)
-            refuse(std::string(name) + " must be a date written year-month-day");
-        return *d;
-    }
+    CalendarDay day(size_t i, const char* name) const;
     // The page's distance from UTC in minutes (India: 330), 0 when not given; within a day.
-    int utcOffsetMinutes(size_t i) const {
-        const double offset = has(i) ? number(i, "utcOffsetMinutes") : 0;
-        if (!(offset >= -24 * 60 && offset <= 24 * 60))
-            refuse("utcOffsetMinutes must be within a day");
-        return static_cast<int>(offset);
-    }
+    int utcOffsetMinutes(size_t i) const;
 
     [[noreturn]] void refuse(const std::string& what) const { throw RefusedError(command_ + ": " + what); }
 

@@ -1,4 +1,5 @@
 #include "../common/iso_moment.h"
+#include "../common/record_id.h"
 #include "../store/backup_file.h"
 #include "../store/backup_jobs.h"
 #include "../store/restore.h"
@@ -9,7 +10,9 @@ namespace sorvint {
 void registerBackupCommands(Dispatcher& d) {
     BackupJobs* jobs = &d.engine().backupJobs();
 
+    // backupSummary() → {store: count}; see restore.h
     d.addRead("backupSummary", [](Engine& e, const Args&) { return storeSummary(e.store()); });
+    // resetAllStores() → null; see restore.h
     d.addWrite("resetAllStores", [](Engine& e, const Args&) {
         // Writes that arrive meanwhile are refused rather than queued behind it.
         WriteBar::Scope bar(e.writeBar());
@@ -18,6 +21,7 @@ void registerBackupCommands(Dispatcher& d) {
     });
 
     // Export: start with the keys of the ticked groups, follow the job, fetch the file in pieces.
+    // backupExportStart(groups) → {jobId, stores}; see backup_file.h, backup_jobs.h
     d.addRead("backupExportStart", [jobs](Engine& e, const Args& a) {
         std::vector<std::string> groups;
         for (const auto& g : a.array(0, "groups")) {
@@ -30,16 +34,17 @@ void registerBackupCommands(Dispatcher& d) {
             throw RefusedError("Select something for backup");
         return Json{{"jobId", jobs->startExport(stores, isoMoment(e.now()))}, {"stores", stores}};
     });
+    // backupExportPiece(jobId, offset) → the next piece of the file; see backup_jobs.h
     d.addRead("backupExportPiece", [jobs](Engine&, const Args& a) {
-        double offset = a.number(1, "offset");
-        if (!(offset >= 0))
-            a.refuse("offset must not be negative");
+        const auto offset = a.whole(1, "offset", 0, kMaxRecordId);
         return jobs->exportPiece(a.text(0, "jobId"), static_cast<std::uint64_t>(offset));
     });
+    // backupJobStatus(jobId, seen) → the job's state and events after `seen`; see backup_jobs.h
     d.addRead("backupJobStatus", [jobs](Engine&, const Args& a) {
-        double seen = a.has(1) ? a.number(1, "seen") : 0;
-        return jobs->status(a.text(0, "jobId"), seen > 0 ? static_cast<std::size_t>(seen) : 0);
+        const auto seen = a.has(1) ? a.whole(1, "seen", 0, kMaxRecordId) : 0;
+        return jobs->status(a.text(0, "jobId"), static_cast<std::size_t>(seen));
     });
+    // backupDiscard(jobId) → null; see backup_jobs.h
     d.addRead("backupDiscard", [jobs](Engine&, const Args& a) {
         jobs->discard(a.text(0, "jobId"));
         return Json(nullptr);
@@ -47,20 +52,25 @@ void registerBackupCommands(Dispatcher& d) {
 
     // Restore: the file arrives (as one stream of bytes beside the door, or in pieces of text through
     // it), is checked, then restored by a job.
+    // restoreUploadBegin(fileName, size) → uploadId; see backup_jobs.h
     d.addRead("restoreUploadBegin", [jobs](Engine&, const Args& a) {
         return Json(jobs->beginUpload(a.text(0, "fileName"), a.number(1, "size")));
     });
+    // restoreUploadChunk(uploadId, text) → null; see backup_jobs.h
     d.addRead("restoreUploadChunk", [jobs](Engine&, const Args& a) {
-        const Json& text = a.value(1, "text");
+        const Json& text = a.value(1, "text"); // read in place: a piece can be large
         if (!text.is_string())
             a.refuse("text must be a text");
         jobs->appendUpload(a.text(0, "uploadId"), text.get_ref<const std::string&>());
         return Json(nullptr);
     });
+    // restoreUploadStatus(uploadId) → {received, size}; see backup_jobs.h
     d.addRead("restoreUploadStatus",
               [jobs](Engine&, const Args& a) { return jobs->uploadStatus(a.text(0, "uploadId")); });
+    // restoreUploadFinish(uploadId) → the checked file's summary; see backup_jobs.h
     d.addRead("restoreUploadFinish",
               [jobs](Engine&, const Args& a) { return jobs->finishUpload(a.text(0, "uploadId")); });
+    // restoreRun(uploadId, mode) → jobId; see backup_jobs.h, restore.h
     d.addWrite("restoreRun", [jobs](Engine& e, const Args& a) {
         e.store().requireWritable(); // the job writes through a connection of its own
         std::string mode = a.text(1, "mode");

@@ -96,52 +96,69 @@ Handler accessorHandler(const Accessor& a) {
 
 void registerStoreCommands(Dispatcher& d) {
     // Generic operations by store name.
+    // dbAdd(store, data) → new id; see record_store.h
     d.addWrite("dbAdd", [](Engine& e, const Args& a) {
         return Json(e.store().add(a.text(0, "store"), a.object(1, "data")));
     });
+    // dbPut(store, data) → id; see record_store.h
     d.addWrite("dbPut", [](Engine& e, const Args& a) {
         return Json(e.store().put(a.text(0, "store"), a.object(1, "data")));
     });
+    // dbGet(store, id) → record or null; see record_store.h
     d.addRead("dbGet", [](Engine& e, const Args& a) {
         return orNull(e.store().get(a.text(0, "store"), a.key(1, "id")));
     });
+    // dbDelete(store, id) → null; see record_store.h
     d.addWrite("dbDelete", [](Engine& e, const Args& a) {
         e.store().remove(a.text(0, "store"), a.key(1, "id"));
         return Json(nullptr);
     });
+    // dbGetAll(store) → records; see record_store.h
     d.addRead("dbGetAll", [](Engine& e, const Args& a) { return e.store().getAll(a.text(0, "store")); });
+    // dbGetByIndex(store, idx, val) → records; see record_store.h
     d.addRead("dbGetByIndex", [](Engine& e, const Args& a) {
         return e.store().getByIndex(a.text(0, "store"), a.text(1, "idx"), a.value(2, "val"));
     });
+    // dbClear(store) → null; see record_store.h
     d.addWrite("dbClear", [](Engine& e, const Args& a) {
         e.store().clear(a.text(0, "store"));
         return Json(nullptr);
     });
 
+    // Each accessor: saveX(data) → id, getX(id) → record or null, deleteX(id) → null, getAllX() →
+    // records, getXByY(value) → records; see accessors.h
     for (const auto& a : kAccessors)
         d.add(a.name, a.kind == Kind::Save || a.kind == Kind::Delete ? Access::Write : Access::Read,
               accessorHandler(a));
 
+    // saveSchoolInfo(data) → id; see accessors.h
     d.addWrite("saveSchoolInfo",
                [](Engine& e, const Args& a) { return Json(saveSchoolInfo(e.store(), a.object(0, "data"))); });
+    // loadSchoolInfo() → the school profile or null; see accessors.h
     d.addRead("loadSchoolInfo", [](Engine& e, const Args&) { return loadSchoolInfo(e.store()); });
+    // savePromotionHistory(entry) → id; see accessors.h
     d.addWrite("savePromotionHistory", [](Engine& e, const Args& a) {
         return Json(savePromotionHistory(e.store(), a.object(0, "entry")));
     });
+    // getAllPromotionHistory() → entries; see accessors.h
     d.addRead("getAllPromotionHistory",
               [](Engine& e, const Args&) { return getAllPromotionHistory(e.store()); });
+    // clearAllPromotionHistory() → null; see record_store.h
     d.addWrite("clearAllPromotionHistory", [](Engine& e, const Args&) {
         e.store().clear("promotionHistory");
         return Json(nullptr);
     });
     // The page hands over the text earlier versions kept; the answer says whether to remove it.
+    // migratePromotionHistory(text) → whether to remove it; see accessors.h
     d.addWrite("migratePromotionHistory", [](Engine& e, const Args& a) {
         return Json(migratePromotionHistory(e.store(), a.text(0, "text")));
     });
+    // deleteClassCascade(classId) → null; see accessors.h
     d.addWrite("deleteClassCascade", [](Engine& e, const Args& a) {
         deleteClassCascade(e.store(), a.key(0, "classId"));
         return Json(nullptr);
     });
+    // deleteStudentCascade(studentId) → null; see accessors.h
     d.addWrite("deleteStudentCascade", [](Engine& e, const Args& a) {
         deleteStudentCascade(e.store(), a.key(0, "studentId"));
         return Json(nullptr);
@@ -150,6 +167,7 @@ void registerStoreCommands(Dispatcher& d) {
     // file is, whether it was found damaged (then with the message every page shows), and the
     // records that lists leave out because they cannot be read ("unreadable": [{store, id,
     // message}]), which every page shows once.
+    // storeInfo() → {name, version, stores, path, damaged, message, unreadable}; see unreadable_records.h
     d.addRead("storeInfo", [](Engine& e, const Args&) {
         Json stores = Json::array();
         for (const auto& s : storeSchema())

@@ -49,7 +49,7 @@ Json Decimal::json() const {
 }
 
 std::optional<Decimal> decimalOfText(std::string_view raw) {
-    const std::string text = trimText(raw);
+    const std::string text = trimmed(raw);
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))

@@ -18,28 +18,6 @@ bool isAlnum(char c) {
 
 } // namespace
 
-std::string fieldText(const nlohmann::ordered_json& record, const char* field) {
-    if (!record.is_object())
-        return "";
-    auto it = record.find(field);
-    if (it == record.end())
-        return "";
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number() || it->is_boolean())
-        return it->dump();
-    return "";
-}
-
-std::string trimmed(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string upperCased(std::string_view text) {
     std::string out(text);
     for (size_t i = 0; i < out.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "field_text.h"
 
 #include <string>
 #include <string_view>
@@ -8,13 +8,6 @@
 namespace sorvint {
 
 // How record values become the text of a printed document.
-
-// A field as text: a text as it is, a number or a yes/no written out, anything else (missing,
-// null, an object) empty.
-std::string fieldText(const nlohmann::ordered_json& record, const char* field);
-
-// Without blanks (spaces, tabs, line breaks) at either end.
-std::string trimmed(std::string_view text);
 
 // Capitals for the Latin letters (a-z and the accented ones of Western European names); other
 // scripts have no capitals and stay as they are.

@@ -16,7 +16,7 @@ void refuseTooLong(std::string_view text, std::string_view label, std::size_t ma
 }
 
 std::string optionalDateField(const Json& value, std::string_view label) {
-    const std::string text = value.is_string() ? trimText(value.get_ref<const std::string&>()) : "";
+    const std::string text = value.is_string() ? trimmed(value.get_ref<const std::string&>()) : "";
     if (value.is_null() || (value.is_string() && text.empty()))
         return "";
     if (!value.is_string() || !CalendarDay::parse(text))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field_text.h"
 #include "json.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 namespace sorvint {
 
 // Reading what a form sends: text as typed, numbers given as numbers or as text.
-
-// Text with leading and trailing white space removed: the white space a page's trim() removes
-// (ASCII blanks, no-break spaces, the Unicode spaces and line separators, the byte-order mark).
-std::string trimText(std::string_view text);
 
 // A form value as trimmed text: text trimmed, a number as written, anything else empty.
 std::string trimmedText(const Json& value);

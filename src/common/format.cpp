@@ -1,6 +1,7 @@
 #include "format.h"
 
 #include "calendar.h"
+#include "field_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,14 +11,6 @@
 namespace sorvint {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Rounds the digits of |x| to three decimals, halves away from zero, as the pages' toFixed(3) does:
 // the exact decimal expansion of the double decides, not a second rounding.
@@ -112,7 +105,7 @@ std::string formatRupee(const Json& value) {
 std::string formatDate(std::string_view raw, int utcOffsetMinutes) {
     if (raw.empty())
         return "—";
-    const std::string_view text = trimmed(raw);
+    const std::string text = trimmed(raw);
     if (auto day = CalendarDay::parse(text))
         return dayText(*day);
     if (auto ms = parseMomentMillis(text, utcOffsetMinutes))

@@ -11,7 +11,7 @@ bool StudentSearch::matchesName(const Json& student) const {
     if (needle_.empty())
         return true;
     for (const char* field : {"name", "fatherName"})
-        if (upperCased(fieldTextOf(student, field)).find(needle_) != std::string::npos)
+        if (upperCased(fieldText(student, field)).find(needle_) != std::string::npos)
             return true;
     return false;
 }

@@ -33,6 +33,8 @@ MarksheetOptions marksheetOptions(const Args& a, const Json& o) {
     return out;
 }
 
+// The marksheets' students: what is no record id names no student and is passed over (a preview
+// with no student chosen asks for none), unlike the lists a write takes.
 std::vector<std::int64_t> idList(const Json& list) {
     std::vector<std::int64_t> out;
     for (const auto& v : list)
@@ -44,26 +46,33 @@ std::vector<std::int64_t> idList(const Json& list) {
 } // namespace
 
 void registerExamsCommands(Dispatcher& d) {
+    // getMarksEntryClass(classId) → the class, its subjects and students; see marks_entry.h
     d.addRead("getMarksEntryClass",
               [](Engine& e, const Args& a) { return marksEntryClass(e.store(), a.key(0, "classId")); });
+    // getSubjectMarks(classId, subjectId) → the marks grid; see marks_entry.h
     d.addRead("getSubjectMarks", [](Engine& e, const Args& a) {
         return subjectMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"));
     });
+    // saveExamMarks(classId, subjectId, exam, rows) → what was saved; see marks_entry.h
     d.addWrite("saveExamMarks", [](Engine& e, const Args& a) {
         return saveExamMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"), a.text(2, "exam"),
                              a.array(3, "rows"));
     });
+    // clearExamMarks(classId, subjectId, exam, studentIds) → what was cleared; see marks_entry.h
     d.addWrite("clearExamMarks", [](Engine& e, const Args& a) {
         return clearExamMarks(e.store(), a.key(0, "classId"), a.key(1, "subjectId"), a.text(2, "exam"),
                               a.array(3, "studentIds"));
     });
+    // saveActivityEntries(classId, rows) → what was saved; see activity_entry.h
     d.addWrite("saveActivityEntries", [](Engine& e, const Args& a) {
         return saveActivityEntries(e.store(), a.key(0, "classId"), a.array(1, "rows"));
     });
+    // saveWorkingDaysEntries(classId, classLevel, rows) → what was saved; see activity_entry.h
     d.addWrite("saveWorkingDaysEntries", [](Engine& e, const Args& a) {
         return saveWorkingDaysEntries(e.store(), a.key(0, "classId"), a.object(1, "classLevel"),
                                       a.array(2, "rows"));
     });
+    // getClassResults(classId, term) → the class's results; see result_class.h
     d.addRead("getClassResults", [](Engine& e, const Args& a) {
         const ResultTerm& term = requireTerm(a.text(1, "term"));
         return classResults(ResultClass::load(e.store(), a.key(0, "classId")), term);

@@ -19,11 +19,6 @@ namespace sorvint {
 
 namespace {
 
-std::string textField(const Json& record, const char* name) {
-    auto it = record.find(name);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 Json maximaOf(const Json& subject) {
     Json maxima = Json::object();
     for (const auto& exam : kExaminations)
@@ -33,13 +28,13 @@ Json maximaOf(const Json& subject) {
 
 Json sectionsOf(const Json& cls) {
     Json out = Json::array();
-    const std::string text = textField(cls, "sections");
+    const std::string text = textOnlyField(cls, "sections");
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        std::string piece = trimText(std::string_view(text).substr(start, comma - start));
+        std::string piece = trimmed(std::string_view(text).substr(start, comma - start));
         if (!piece.empty())
             out.push_back(piece);
         start = comma + 1;
@@ -59,8 +54,8 @@ Json studentsInRollOrder(const ClassRoster& roster) {
         out.push_back({{"id", s->at("id")},
                        {"name", studentName(*s)},
                        {"rollNo", rollNoOf(*s)},
-                       {"section", textField(*s, "section")},
-                       {"photo", textField(*s, "photo")}});
+                       {"section", textOnlyField(*s, "section")},
+                       {"photo", textOnlyField(*s, "photo")}});
     return out;
 }
 
@@ -70,13 +65,13 @@ Json subjectsInOrder(RecordStore& store, std::int64_t classId) {
     std::stable_sort(subjects.begin(), subjects.end(), [&](const Json& a, const Json& b) {
         if (optional(a) != optional(b))
             return !optional(a);
-        return textBefore(textField(a, "name"), textField(b, "name"));
+        return textBefore(textOnlyField(a, "name"), textOnlyField(b, "name"));
     });
     Json out = Json::array();
     for (const auto& s : subjects)
         out.push_back({{"id", s.value("id", Json())},
-                       {"name", textField(s, "name")},
-                       {"type", textField(s, "type")},
+                       {"name", textOnlyField(s, "name")},
+                       {"type", textOnlyField(s, "type")},
                        {"maxima", maximaOf(s)}});
     return out;
 }
@@ -99,7 +94,7 @@ Json activitiesInOrder(RecordStore& store, std::int64_t classId) {
         const bool marks = a.value("type", Json()) == "marks";
         out.push_back({{"key", "act_" + std::to_string(*id)},
                        {"id", *id},
-                       {"name", textField(a, "name")},
+                       {"name", textOnlyField(a, "name")},
                        {"type", marks ? "marks" : "grade"},
                        {"max", marks ? Json(storedNumber(a, "max").text()) : Json(nullptr)}});
     }
@@ -131,7 +126,7 @@ Json marksEntryClass(RecordStore& store, std::int64_t classId) {
     const ClassRoster roster = ClassRoster::load(store, classId);
     const Json workingDays = store.getByIndex("workingDays", "by_class", Json(classId));
     const auto classLevel = newestWithoutStudent(workingDays);
-    return Json{{"class", {{"id", classId}, {"name", textField(roster.classRecord, "name")}}},
+    return Json{{"class", {{"id", classId}, {"name", textOnlyField(roster.classRecord, "name")}}},
                 {"sections", sectionsOf(roster.classRecord)},
                 {"subjects", subjectsInOrder(store, classId)},
                 {"students", studentsInRollOrder(roster)},

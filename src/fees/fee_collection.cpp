@@ -39,8 +39,8 @@ FeeStanding feeStanding(const Json& fee, double paid, const CalendarDay& today) 
 Json feeRow(const Json& student, const std::string& className, const Json* fee, double paid,
             const CalendarDay& today) {
     Json row = {{"id", student.value("id", Json())},
-                {"name", fieldTextOf(student, "name")},
-                {"fatherName", fieldTextOf(student, "fatherName")},
+                {"name", fieldText(student, "name")},
+                {"fatherName", fieldText(student, "fatherName")},
                 {"rollNo", rollNoOf(student)},
                 {"className", className},
                 {"hasFee", fee != nullptr}};
@@ -92,7 +92,7 @@ Json feeTable(RecordStore& store, const FeeTableQuery& q) {
     const auto listed = store.listedStudents();
     const ClassNames names(store);
     const FeeOfClass fees(store);
-    const auto totals = keptPaymentTotals(store);
+    const auto totals = paymentTotalsByStudent(store);
 
     std::vector<const Json*> students;
     for (const auto& s : *listed)
@@ -102,12 +102,12 @@ Json feeTable(RecordStore& store, const FeeTableQuery& q) {
 
     // Names compare without regard to case, as the clerk types them; a father's name finds his child.
     const StudentSearch search(q.search);
-    struct Kept {
+    struct Shown {
         const Json* student;
         const Json* fee;
         double paid;
     };
-    std::vector<Kept> kept;
+    std::vector<Shown> shown; // what the search and the filter leave, in order
     double totalFee = 0, collected = 0, upcoming = 0, dueNow = 0;
     long long withDue = 0, found = 0;
     for (const Json* s : students) {
@@ -127,15 +127,15 @@ Json feeTable(RecordStore& store, const FeeTableQuery& q) {
         ++found;
         if (st && ((q.show == "paid" && !st->fullyPaid()) || (q.show == "due" && !(st->overdue > 0))))
             continue;
-        kept.push_back({s, fee, paid});
+        shown.push_back({s, fee, paid});
     }
 
-    const long long total = static_cast<long long>(kept.size());
+    const long long total = static_cast<long long>(shown.size());
     const long long pages = std::max(1LL, (total + kFeePageSize - 1) / kFeePageSize);
     const long long page = std::clamp(q.page, 1LL, pages);
     Json rows = Json::array();
     for (long long i = (page - 1) * kFeePageSize; i < std::min(total, page * kFeePageSize); ++i) {
-        const Kept& k = kept[static_cast<size_t>(i)];
+        const Shown& k = shown[static_cast<size_t>(i)];
         rows.push_back(
             feeRow(*k.student, names.of(k.student->value("classId", Json())), k.fee, k.paid, q.today));
     }

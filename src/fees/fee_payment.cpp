@@ -49,15 +49,15 @@ Json collectState(RecordStore& store, std::int64_t studentId, int utcOffsetMinut
                                formatRupee(fee.value("inst" + std::to_string(i), Json())) + ")");
     Json history = Json::array();
     for (const auto& p : payments) {
-        const std::string receipt = fieldTextOf(p, "receiptNo");
-        const std::string mode = fieldTextOf(p, "mode");
+        const std::string receipt = fieldText(p, "receiptNo");
+        const std::string mode = fieldText(p, "mode");
         history.push_back({{"id", p.value("id", Json())},
                            {"receiptNo", receipt.empty() ? "—" : receipt},
                            {"date", formatDate(p.value("date", Json()), utcOffsetMinutes)},
                            {"mode", mode.empty() ? "Cash" : mode},
                            {"amountText", formatRupee(p.value("amount", Json()))}});
     }
-    return {{"student", {{"id", studentId}, {"name", fieldTextOf(student, "name")}}},
+    return {{"student", {{"id", studentId}, {"name", fieldText(student, "name")}}},
             {"annual", annual},
             {"paid", paid},
             {"remaining", remaining},

@@ -21,7 +21,7 @@ void describeCover(RecordStore& store, const Json& payment, const Json& student,
     const Json classId = student.value("classId", Json());
     const Json fees = classId.is_null() ? Json::array() : store.getByIndex("fees", "by_class", classId);
     if (fees.empty()) {
-        rows.push_back({"Installment", "Installment " + fieldTextOf(payment, "installment")});
+        rows.push_back({"Installment", "Installment " + fieldText(payment, "installment")});
         return;
     }
     const Json& fee = fees.front();
@@ -45,7 +45,7 @@ void describeCover(RecordStore& store, const Json& payment, const Json& student,
 } // namespace
 
 std::string feeReceiptFileName(const std::string& receiptNo) {
-    return "Receipt-" + (receiptNo.empty() ? std::string("receipt") : receiptNo) + ".pdf";
+    return receiptFileName("Receipt", receiptNo);
 }
 
 Json feeReceiptDocument(RecordStore& store, std::int64_t paymentId, const std::string& look,
@@ -54,34 +54,23 @@ Json feeReceiptDocument(RecordStore& store, std::int64_t paymentId, const std::s
     const auto payment = store.get("feePayments", paymentId);
     if (!payment)
         throw RefusedError("Payment record not found");
-    const auto sid = recordIdOf(payment->value("studentId", Json()));
-    const auto student = sid ? store.get("students", *sid) : std::nullopt;
+    const auto student = studentOfPayment(store, *payment);
     if (!student)
         throw RefusedError("Student record not found");
-
-    const std::string receiptNo = fieldTextOf(*payment, "receiptNo");
-    const std::string father = fieldTextOf(*student, "fatherName");
-    const std::string mode = fieldTextOf(*payment, "mode");
-    const std::string remarks = fieldTextOf(*payment, "remarks");
-    const Json date = payment->value("date", Json());
+    const std::string father = fieldText(*student, "fatherName");
 
     ReceiptRows paid, afterTotal;
     describeCover(store, *payment, *student, paymentId, paid, afterTotal);
-    paid.push_back({"Payment Mode", mode.empty() ? "Cash" : mode});
-    if (!remarks.empty())
-        paid.push_back({"Remarks", remarks});
-    Json view = receiptSheetView(
-        loadSchoolInfo(store), "FEE RECEIPT",
-        {{{"Receipt No.", receiptNo.empty() ? "—" : receiptNo},
-          {"Date",
-           date.is_string() && date.get<std::string>().empty() ? "—" : formatDate(date, utcOffsetMinutes)}},
-         {{"Student Name", fieldTextOf(*student, "name")},
-          {"Father's Name", father.empty() ? "—" : father},
-          {"Class", ClassNames(store).of(student->value("classId", Json()))}},
-         paid},
-        "Amount Received", amountOf(payment->value("amount", Json())), afterTotal);
-    view.update(layout);
-    return {{"html", renderDocument("fee_receipt", view)}, {"fileName", feeReceiptFileName(receiptNo)}};
+    addModeAndRemarks(paid, *payment);
+    const Json view =
+        receiptSheetView(loadSchoolInfo(store), "FEE RECEIPT",
+                         {receiptNumberRows(*payment, utcOffsetMinutes),
+                          {{"Student Name", fieldText(*student, "name")},
+                           {"Father's Name", father.empty() ? "—" : father},
+                           {"Class", ClassNames(store).of(student->value("classId", Json()))}},
+                          paid},
+                         "Amount Received", amountOf(payment->value("amount", Json())), afterTotal);
+    return receiptAnswer("fee_receipt", view, layout, feeReceiptFileName(fieldText(*payment, "receiptNo")));
 }
 
 } // namespace sorvint

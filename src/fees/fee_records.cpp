@@ -21,7 +21,7 @@ ReceiptNote receiptNoteOf(const Json& data) {
     constexpr std::size_t kMaxRemarksLength = 200;
     const Json remarks = data.value("remarks", Json());
     ReceiptNote note{optionalDateField(data.value("date", Json()), "Date"),
-                     remarks.is_string() ? trimText(remarks.get_ref<const std::string&>()) : ""};
+                     remarks.is_string() ? trimmed(remarks.get_ref<const std::string&>()) : ""};
     refuseTooLong(note.remarks, "Remarks", kMaxRemarksLength);
     return note;
 }

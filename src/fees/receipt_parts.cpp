@@ -1,9 +1,11 @@
 #include "receipt_parts.h"
 
 #include "../common/amount_words.h"
+#include "../common/document_renderer.h"
 #include "../common/document_text.h"
 #include "../common/errors.h"
 #include "../common/format.h"
+#include "../common/record_id.h"
 
 namespace sorvint {
 
@@ -60,6 +62,36 @@ Json receiptLook(const std::string& look) {
     if (look != "print" && look != "sheet")
         throw RefusedError("A receipt is laid out for \"print\" or \"sheet\"");
     return {{"look", look}, {"autoPrint", look == "print"}};
+}
+
+std::optional<Json> studentOfPayment(RecordStore& store, const Json& payment) {
+    const auto sid = recordIdOf(payment.value("studentId", Json()));
+    return sid ? store.get("students", *sid) : std::nullopt;
+}
+
+ReceiptRows receiptNumberRows(const Json& payment, int utcOffsetMinutes) {
+    const std::string receiptNo = fieldText(payment, "receiptNo");
+    const Json date = payment.value("date", Json());
+    return {{"Receipt No.", receiptNo.empty() ? "—" : receiptNo},
+            {"Date",
+             date.is_string() && date.get<std::string>().empty() ? "—" : formatDate(date, utcOffsetMinutes)}};
+}
+
+void addModeAndRemarks(ReceiptRows& rows, const Json& payment) {
+    const std::string mode = fieldText(payment, "mode");
+    const std::string remarks = fieldText(payment, "remarks");
+    rows.push_back({"Payment Mode", mode.empty() ? "Cash" : mode});
+    if (!remarks.empty())
+        rows.push_back({"Remarks", remarks});
+}
+
+std::string receiptFileName(const std::string& lead, const std::string& receiptNo) {
+    return lead + "-" + (receiptNo.empty() ? std::string("receipt") : receiptNo) + ".pdf";
+}
+
+Json receiptAnswer(const char* templateName, Json view, const Json& layout, const std::string& fileName) {
+    view.update(layout);
+    return {{"html", renderDocument(templateName, view)}, {"fileName", fileName}};
 }
 
 } // namespace sorvint

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "../common/json.h"
+#include "../store/record_store.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -36,5 +39,22 @@ Json receiptSheetView(const Json& school, const std::string& heading,
 // after loading), "sheet" for the screen and the PDF (a bordered sheet 420 px wide). Anything else
 // is refused.
 Json receiptLook(const std::string& look);
+
+// The student a payment is for, or nothing (no such student, or no student id).
+std::optional<Json> studentOfPayment(RecordStore& store, const Json& payment);
+
+// The group that opens every receipt: its number and the day of the payment, "—" for either when
+// it is empty.
+ReceiptRows receiptNumberRows(const Json& payment, int utcOffsetMinutes);
+
+// The rows that close what was paid: the payment mode ("Cash" when none) and the remarks, if any.
+void addModeAndRemarks(ReceiptRows& rows, const Json& payment);
+
+// A receipt's download name: "Receipt-RCP-0042.pdf" ("<lead>-receipt.pdf" without a number).
+std::string receiptFileName(const std::string& lead, const std::string& receiptNo);
+
+// The answer every receipt command gives: {html (the template filled with the view in the chosen
+// look), fileName}.
+Json receiptAnswer(const char* templateName, Json view, const Json& layout, const std::string& fileName);
 
 } // namespace sorvint

@@ -21,10 +21,6 @@ const char* const kStudentFixed =
     "The student of a transport assignment cannot be changed; remove the assignment and assign the other "
     "student";
 
-std::string trimmedField(const Json& data, const char* name) {
-    return trimmed(fieldTextOf(data, name));
-}
-
 // What the route and assignment forms hold, field by field: room for a long place name, a driver's
 // name, a registration number and a phone number with its STD code, never a page of text.
 struct FormField {
@@ -40,7 +36,7 @@ constexpr FormField kAssignmentFields[] = {{"distance", "Distance (km)", 10},
 
 template <std::size_t N> void refuseLongFields(const Json& record, const FormField (&fields)[N]) {
     for (const auto& f : fields)
-        refuseTooLong(fieldTextOf(record, f.name), f.label, f.maxLength);
+        refuseTooLong(fieldText(record, f.name), f.label, f.maxLength);
 }
 
 } // namespace
@@ -57,7 +53,7 @@ const Json* RouteNames::of(const Json& routeId) const {
 
 std::string RouteNames::nameOf(const Json& routeId) const {
     const Json* r = of(routeId);
-    return r ? orDash(fieldTextOf(*r, "name")) : "—";
+    return r ? orDash(fieldText(*r, "name")) : "—";
 }
 
 std::unordered_map<std::int64_t, const Json*> studentsById(const Json& students) {
@@ -76,7 +72,7 @@ std::int64_t saveRoute(RecordStore& store, const Json& data) {
     record["name"] = name;
     for (const char* field : {"fromTo", "driver", "vehicle", "contact"})
         record[field] = trimmedField(data, field);
-    record["dist"] = fieldTextOf(data, "dist");
+    record["dist"] = fieldText(data, "dist");
     refuseLongFields(record, kRouteFields);
     if (!recordIdOf(record.value("id", Json())))
         record.erase("id");
@@ -90,15 +86,15 @@ Json transportRoutes(RecordStore& store) {
             ++counts[*it];
     Json out = Json::array();
     for (const auto& r : store.getAll("transportRoutes")) {
-        const std::string name = fieldTextOf(r, "name");
-        const std::string fromTo = fieldTextOf(r, "fromTo");
+        const std::string name = fieldText(r, "name");
+        const std::string fromTo = fieldText(r, "fromTo");
         std::string detail;
         const std::pair<const char*, std::string> parts[] = {
             {"📍 ", fromTo},
-            {"📏 ", fieldTextOf(r, "dist").empty() ? "" : fieldTextOf(r, "dist") + " km"},
-            {"👤 ", fieldTextOf(r, "driver")},
-            {"🚌 ", fieldTextOf(r, "vehicle")},
-            {"📞 ", fieldTextOf(r, "contact")}};
+            {"📏 ", fieldText(r, "dist").empty() ? "" : fieldText(r, "dist") + " km"},
+            {"👤 ", fieldText(r, "driver")},
+            {"🚌 ", fieldText(r, "vehicle")},
+            {"📞 ", fieldText(r, "contact")}};
         for (const auto& [icon, text] : parts)
             if (!text.empty())
                 detail += (detail.empty() ? "" : " · ") + std::string(icon) + text;
@@ -106,10 +102,10 @@ Json transportRoutes(RecordStore& store) {
         out.push_back({{"id", r.value("id", Json())},
                        {"name", name},
                        {"fromTo", fromTo},
-                       {"dist", fieldTextOf(r, "dist")},
-                       {"driver", fieldTextOf(r, "driver")},
-                       {"vehicle", fieldTextOf(r, "vehicle")},
-                       {"contact", fieldTextOf(r, "contact")},
+                       {"dist", fieldText(r, "dist")},
+                       {"driver", fieldText(r, "driver")},
+                       {"vehicle", fieldText(r, "vehicle")},
+                       {"contact", fieldText(r, "contact")},
                        {"label", fromTo.empty() ? name : name + " · " + fromTo},
                        {"detail", detail},
                        {"students", count == counts.end() ? 0 : count->second}});
@@ -139,14 +135,14 @@ std::int64_t saveStudentTransport(RecordStore& store, const Json& data) {
                 throw RefusedError(kStudentFixed);
         for (const auto& other : store.getByIndex("studentTransport", "by_student", *studentId))
             if (!id || other.value("id", Json()) != Json(*id))
-                throw RefusedError(fieldTextOf(*student, "name") + " already has a transport assignment");
+                throw RefusedError(fieldText(*student, "name") + " already has a transport assignment");
         Json record = data;
         if (!id)
             record.erase("id");
         record["studentId"] = *studentId;
         record["routeId"] = *routeId;
         record["fee"] = *fee;
-        record["distance"] = fieldTextOf(data, "distance");
+        record["distance"] = fieldText(data, "distance");
         record["pickup"] = trimmedField(data, "pickup");
         refuseLongFields(record, kAssignmentFields);
         record["joinMonth"] = *joinMonth;
@@ -188,23 +184,23 @@ Json transportStudents(RecordStore& store, const Json& routeId, const std::strin
         if (s == byId.end())
             continue;
         const Json& student = *s->second;
-        const std::string name = fieldTextOf(student, "name");
+        const std::string name = fieldText(student, "name");
         if (!wanted.matchesName(student))
             continue;
         const Json* route = routes.of(a.value("routeId", Json()));
-        const std::string distance = fieldTextOf(a, "distance");
+        const std::string distance = fieldText(a, "distance");
         rows.push_back({{"id", a.value("id", Json())},
                         {"studentId", *sid},
                         {"classId", student.value("classId", Json())},
                         {"name", name},
-                        {"fatherName", fieldTextOf(student, "fatherName")},
-                        {"rollNo", orDash(fieldTextOf(student, "rollNo"))},
+                        {"fatherName", fieldText(student, "fatherName")},
+                        {"rollNo", orDash(fieldText(student, "rollNo"))},
                         {"className", classes.of(student.value("classId", Json()))},
                         {"routeName", routes.nameOf(a.value("routeId", Json()))},
-                        {"fromTo", route ? fieldTextOf(*route, "fromTo") : ""},
+                        {"fromTo", route ? fieldText(*route, "fromTo") : ""},
                         {"distanceText", distance.empty() ? "—" : distance + " km"},
                         {"feeText", formatRupee(a.value("fee", Json())) + "/mo"},
-                        {"pickup", orDash(fieldTextOf(a, "pickup"))},
+                        {"pickup", orDash(fieldText(a, "pickup"))},
                         {"record", a}});
     }
     return {{"rows", rows}, {"assignments", all.size()}};
@@ -228,13 +224,12 @@ Json assignableStudents(RecordStore& store, const Json& classId, const Json& edi
         picked.push_back(&s);
     }
     std::stable_sort(picked.begin(), picked.end(), [](const Json* a, const Json* b) {
-        return compareRollNo(fieldTextOf(*a, "rollNo"), fieldTextOf(*b, "rollNo")) < 0;
+        return compareRollNo(fieldText(*a, "rollNo"), fieldText(*b, "rollNo")) < 0;
     });
     Json out = Json::array();
     for (const Json* s : picked)
-        out.push_back(
-            {{"id", s->value("id", Json())},
-             {"text", fieldTextOf(*s, "name") + " (Roll: " + orDash(fieldTextOf(*s, "rollNo")) + ")"}});
+        out.push_back({{"id", s->value("id", Json())},
+                       {"text", fieldText(*s, "name") + " (Roll: " + orDash(fieldText(*s, "rollNo")) + ")"}});
     return out;
 }
 

@@ -76,9 +76,9 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
     const Json records =
         store.getAllFields("studentTransport", {"studentId", "routeId", "fee", "joinMonth", "joinYear"});
     const auto assignments = readAssignments(records);
-    const auto kept = store.kept<TransportPaid>("transportPayments", "transportPaid",
-                                                [&] { return TransportPaid::readAll(store); });
-    const TransportPaid& payments = *kept;
+    const auto paid = store.cached<TransportPaid>("transportPayments", "transportPaid",
+                                                  [&] { return TransportPaid::readAll(store); });
+    const TransportPaid& payments = *paid;
     const int now = todayMonthIndex(q.today);
 
     // The summary bar: every assignment that has started by the chosen month.
@@ -144,9 +144,9 @@ Json transportCollection(RecordStore& store, const TransportTableQuery& q) {
             action = {{"kind", "collect"}, {"text", partial ? "💳 Pay Balance" : "💳 Collect"}};
         rows.push_back({{"assignmentId", a.id},
                         {"studentId", a.studentId},
-                        {"name", fieldTextOf(*k.student, "name")},
-                        {"fatherName", fieldTextOf(*k.student, "fatherName")},
-                        {"rollNo", orDash(fieldTextOf(*k.student, "rollNo"))},
+                        {"name", fieldText(*k.student, "name")},
+                        {"fatherName", fieldText(*k.student, "fatherName")},
+                        {"rollNo", orDash(fieldText(*k.student, "rollNo"))},
                         {"className", classes.of(k.student->value("classId", Json()))},
                         {"routeName", routes.nameOf(a.routeId)},
                         {"feeText", formatRupee(a.fee)},
@@ -203,26 +203,26 @@ Json transportCollectState(RecordStore& store, std::int64_t studentId, int month
     for (const auto& p : studentPayments)
         latest.push_back(&p);
     std::stable_sort(latest.begin(), latest.end(), [](const Json* x, const Json* y) {
-        return fieldTextOf(*x, "date") > fieldTextOf(*y, "date");
+        return fieldText(*x, "date") > fieldText(*y, "date");
     });
     Json history = Json::array();
     for (size_t i = 0; i < latest.size() && i < 5; ++i) {
         const Json& p = *latest[i];
         const int pm = wholeNumber(p.value("month", Json())).value_or(-1);
-        const std::string mode = fieldTextOf(p, "mode");
+        const std::string mode = fieldText(p, "mode");
         history.push_back(
             {{"id", p.value("id", Json())},
-             {"text", orDash(fieldTextOf(p, "receiptNo")) + " · " + shortMonthName(pm) + " " +
-                          fieldTextOf(p, "year") + " · " + formatDate(p.value("date", Json()), 0) + " · " +
+             {"text", orDash(fieldText(p, "receiptNo")) + " · " + shortMonthName(pm) + " " +
+                          fieldText(p, "year") + " · " + formatDate(p.value("date", Json()), 0) + " · " +
                           (mode.empty() ? "Cash" : mode)},
              {"amountText", formatRupee(p.value("amount", Json()))}});
     }
 
     const double already = payments.paid(studentId, month, year);
     const double remaining = std::max(0.0, a.fee - already);
-    const std::string pickup = fieldTextOf(*assignment, "pickup");
+    const std::string pickup = fieldText(*assignment, "pickup");
     return {{"studentId", studentId},
-            {"name", fieldTextOf(*student, "name")},
+            {"name", fieldText(*student, "name")},
             {"routeName", RouteNames(store).nameOf(a.routeId)},
             {"fee", a.fee},
             {"feeText", formatRupee(a.fee)},
@@ -257,16 +257,16 @@ Json transportHistory(RecordStore& store, std::int64_t studentId) {
                      [&](const Json* x, const Json* y) { return when(x) > when(y); });
     Json payments = Json::array();
     for (const Json* p : ordered) {
-        const std::string mode = fieldTextOf(*p, "mode");
+        const std::string mode = fieldText(*p, "mode");
         payments.push_back({{"id", p->value("id", Json())},
                             {"monthText", monthYearText(wholeNumber(p->value("month", Json())).value_or(-1),
                                                         wholeNumber(p->value("year", Json())).value_or(0))},
-                            {"receiptNo", fieldTextOf(*p, "receiptNo")},
+                            {"receiptNo", fieldText(*p, "receiptNo")},
                             {"date", formatDate(p->value("date", Json()), 0)},
                             {"mode", mode.empty() ? "Cash" : mode},
                             {"amountText", formatRupee(p->value("amount", Json()))}});
     }
-    return {{"name", fieldTextOf(*student, "name")},
+    return {{"name", fieldText(*student, "name")},
             {"routeName", assignment ? RouteNames(store).nameOf(assignment->value("routeId", Json())) : "—"},
             {"feeText", assignment ? formatRupee(assignment->value("fee", Json())) : "—"},
             {"payments", payments}};
@@ -323,7 +323,7 @@ Json collectTransportFee(RecordStore& store, const Json& data, const CalendarDay
         std::set<int> months;
         for (const auto& m : asked) {
             if (!m || !isCollectableMonth(*m % 12, *m / 12, a.joinMonth, a.joinYear, today))
-                throw RefusedError("That month is not due for " + fieldTextOf(*student, "name"));
+                throw RefusedError("That month is not due for " + fieldText(*student, "name"));
             months.insert(*m);
         }
         const std::string receiptNo = nextReceiptNumber(store, kTransportReceipts);

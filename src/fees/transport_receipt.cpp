@@ -26,9 +26,10 @@ Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t
     if (payments.empty())
         throw RefusedError("Payment record not found");
     const Json& first = payments.front();
-    const auto sid = recordIdOf(first.value("studentId", Json()));
-    const auto student = sid ? store.get("students", *sid) : std::nullopt;
-    const Json assignments = sid ? store.getByIndex("studentTransport", "by_student", *sid) : Json::array();
+    const auto student = studentOfPayment(store, first);
+    const Json assignments =
+        student ? store.getByIndex("studentTransport", "by_student", student->value("id", Json()))
+                : Json::array();
     if (!student || assignments.empty())
         throw RefusedError("Student record not found");
     const Json& assignment = assignments.front();
@@ -37,12 +38,8 @@ Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t
         return monthYearText(wholeNumber(p.value("month", Json())).value_or(-1),
                              wholeNumber(p.value("year", Json())).value_or(0));
     };
-    const std::string receiptNo = fieldTextOf(first, "receiptNo");
-    const std::string roll = fieldTextOf(*student, "rollNo");
-    const std::string pickup = fieldTextOf(assignment, "pickup");
-    const std::string mode = fieldTextOf(first, "mode");
-    const std::string remarks = fieldTextOf(first, "remarks");
-    const Json date = first.value("date", Json());
+    const std::string roll = fieldText(*student, "rollNo");
+    const std::string pickup = fieldText(assignment, "pickup");
 
     ReceiptRows paid = {{"Route", RouteNames(store).nameOf(assignment.value("routeId", Json()))}};
     double total = 0;
@@ -55,29 +52,22 @@ Json transportReceiptDocument(RecordStore& store, const std::vector<std::int64_t
         ReceiptRow months{"Paid For", ""};
         for (const auto& p : payments)
             months.items.push_back(shortMonthName(wholeNumber(p.value("month", Json())).value_or(-1)) + " " +
-                                   fieldTextOf(p, "year") + " " + formatRupee(p.value("amount", Json())));
+                                   fieldText(p, "year") + " " + formatRupee(p.value("amount", Json())));
         paid.push_back(months);
     }
     if (!pickup.empty())
         paid.push_back({"Pickup Point", pickup});
-    paid.push_back({"Payment Mode", mode.empty() ? "Cash" : mode});
-    if (!remarks.empty())
-        paid.push_back({"Remarks", remarks});
+    addModeAndRemarks(paid, first);
 
-    Json view = receiptSheetView(
-        loadSchoolInfo(store), "TRANSPORT FEE RECEIPT",
-        {{{"Receipt No.", receiptNo.empty() ? "—" : receiptNo},
-          {"Date",
-           date.is_string() && date.get<std::string>().empty() ? "—" : formatDate(date, utcOffsetMinutes)}},
-         {{"Student Name", fieldTextOf(*student, "name")},
-          {"Class", ClassNames(store).of(student->value("classId", Json()))},
-          {"Roll No.", roll.empty() ? "—" : roll}},
-         paid},
-        "Amount Received", total);
-    view.update(layout);
-    return {{"html", renderDocument("transport_receipt", view)},
-            {"fileName",
-             "Transport-Receipt-" + (receiptNo.empty() ? std::string("receipt") : receiptNo) + ".pdf"}};
+    const Json view = receiptSheetView(loadSchoolInfo(store), "TRANSPORT FEE RECEIPT",
+                                       {receiptNumberRows(first, utcOffsetMinutes),
+                                        {{"Student Name", fieldText(*student, "name")},
+                                         {"Class", ClassNames(store).of(student->value("classId", Json()))},
+                                         {"Roll No.", roll.empty() ? "—" : roll}},
+                                        paid},
+                                       "Amount Received", total);
+    return receiptAnswer("transport_receipt", view, layout,
+                         receiptFileName("Transport-Receipt", fieldText(first, "receiptNo")));
 }
 
 } // namespace sorvint

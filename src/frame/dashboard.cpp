@@ -46,7 +46,7 @@ Json dashboardSummary(RecordStore& store, const CalendarDay& today, int utcOffse
 
     // Payments are summed per student in one pass; each student then finds its class's structure
     // (the first in key order) in a map.
-    const auto paidPtr = keptPaymentTotals(store);
+    const auto paidPtr = paymentTotalsByStudent(store);
     const PaymentTotals& paid = *paidPtr;
     std::map<Json, const Json*> feeOfClass;
     for (const auto& f : fees)

@@ -44,7 +44,7 @@ std::optional<Json> classKey(const Json& classId) {
     }
     if (classId.is_string()) {
         // Blank text means no class; other text must read as a number.
-        if (trimText(classId.get_ref<const std::string&>()).empty())
+        if (trimmed(classId.get_ref<const std::string&>()).empty())
             return classId.get_ref<const std::string&>().empty() ? std::nullopt
                                                                  : std::optional<Json>(Json(0));
         if (const auto d = numberOf(classId)) {

@@ -12,9 +12,9 @@ namespace sorvint {
 
 namespace {
 
-std::string trimmedField(const Json& form, const char* name) {
-    auto it = form.find(name);
-    return it != form.end() && it->is_string() ? trimText(it->get_ref<const std::string&>()) : "";
+// The profile's fields are texts only (the form sends every one as text): anything else is empty.
+std::string typedText(const Json& form, const char* name) {
+    return trimmed(textOnlyField(form, name));
 }
 
 constexpr std::size_t kMaxContactLength = 16;
@@ -28,13 +28,13 @@ std::string imageField(const Json& form, const char* name) {
 
 Json schoolProfileFromForm(const Json& form, std::chrono::system_clock::time_point now) {
     Json profile = {
-        {"name", trimmedField(form, "name")},
-        {"address", trimmedField(form, "address")},
-        {"contact1", trimmedField(form, "contact1")},
-        {"contact2", trimmedField(form, "contact2")},
-        {"email", trimmedField(form, "email")},
-        {"affiliation", trimmedField(form, "affiliation")},
-        {"principal", trimmedField(form, "principal")},
+        {"name", typedText(form, "name")},
+        {"address", typedText(form, "address")},
+        {"contact1", typedText(form, "contact1")},
+        {"contact2", typedText(form, "contact2")},
+        {"email", typedText(form, "email")},
+        {"affiliation", typedText(form, "affiliation")},
+        {"principal", typedText(form, "principal")},
         {"logo", imageField(form, "logo")},
         {"directorSign", imageField(form, "directorSign")},
         {"setupDate", isoMoment(now)},

@@ -30,9 +30,9 @@ std::map<Json, double> annualFeeByClass(RecordStore& store) {
 }
 
 std::string phoneOf(const Json& s) {
-    std::string phone = fieldTextOf(s, "phone");
+    std::string phone = fieldText(s, "phone");
     if (phone.empty())
-        phone = fieldTextOf(s, "fatherPhone");
+        phone = fieldText(s, "fatherPhone");
     return orDash(std::move(phone));
 }
 
@@ -59,7 +59,7 @@ Json feeDueReport(RecordStore& store, const Json& classFilter) {
     const auto all = store.listedStudents();
     const ClassNames classes(store);
     const auto fees = annualFeeByClass(store);
-    const auto totals = keptPaymentTotals(store);
+    const auto totals = paymentTotalsByStudent(store);
 
     struct Due {
         const Json* student;
@@ -88,7 +88,7 @@ Json feeDueReport(RecordStore& store, const Json& classFilter) {
     for (const auto& d : dues) {
         const Json& s = *d.student;
         outstanding += d.annual - d.paid;
-        rows.push_back({{"name", fieldTextOf(s, "name")},
+        rows.push_back({{"name", fieldText(s, "name")},
                         {"rollNo", orDash(rollNoOf(s))},
                         {"className", classes.of(classIdOf(s))},
                         {"annualFee", formatRupee(d.annual)},

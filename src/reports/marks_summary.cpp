@@ -100,7 +100,7 @@ Json marksSummary(RecordStore& store, std::int64_t classId) {
         passed += mark.pass ? 1 : 0;
         pctSum += l.pct;
         rows.push_back({{"rank", i + 1},
-                        {"name", fieldTextOf(*l.student, "name")},
+                        {"name", fieldText(*l.student, "name")},
                         {"rollNo", orDash(rollNoOf(*l.student))},
                         {"obtained", l.obtained.text()},
                         {"maximum", maximum.text()},

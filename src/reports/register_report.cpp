@@ -57,14 +57,14 @@ Json studentRegisterReport(RecordStore& store, const Json& classFilter, int utcO
         const Json& s = *sp;
         ids.push_back(idOf(s));
         rows.push_back({{"rollNo", orDash(rollNoOf(s))},
-                        {"name", fieldTextOf(s, "name")},
+                        {"name", fieldText(s, "name")},
                         {"className", classes.of(classIdOf(s))},
-                        {"gender", orDash(fieldTextOf(s, "gender"))},
+                        {"gender", orDash(fieldText(s, "gender"))},
                         {"dob", dateOf(s, "dob", utcOffsetMinutes)},
-                        {"fatherName", orDash(fieldTextOf(s, "fatherName"))},
-                        {"phone", orDash(fieldTextOf(s, "phone"))},
-                        {"address", cutToLength(fieldTextOf(s, "address"), kAddressShown)},
-                        {"srNo", orDash(fieldTextOf(s, "srNo"))}});
+                        {"fatherName", orDash(fieldText(s, "fatherName"))},
+                        {"phone", orDash(fieldText(s, "phone"))},
+                        {"address", cutToLength(fieldText(s, "address"), kAddressShown)},
+                        {"srNo", orDash(fieldText(s, "srNo"))}});
     }
     const auto total = rows.size();
     return {{"rows", std::move(rows)}, {"total", total}, {"studentIds", std::move(ids)}};
@@ -87,12 +87,11 @@ std::string studentRegisterReportCsv(RecordStore& store, const std::vector<std::
             continue; // deleted since the report ran
         const Json& s = *found->second;
         const std::string* className = classes.find(classIdOf(s));
-        appendCsvLine(csv,
-                      {rollNoOf(s), fieldTextOf(s, "name"), className ? *className : std::string(),
-                       fieldTextOf(s, "gender"), dateOf(s, "dob", utcOffsetMinutes),
-                       fieldTextOf(s, "fatherName"), fieldTextOf(s, "motherName"), fieldTextOf(s, "phone"),
-                       fieldTextOf(s, "address"), fieldTextOf(s, "srNo"), fieldTextOf(s, "casteCategory"),
-                       fieldTextOf(s, "bloodGroup"), dateOf(s, "admissionDate", utcOffsetMinutes)});
+        appendCsvLine(csv, {rollNoOf(s), fieldText(s, "name"), className ? *className : std::string(),
+                            fieldText(s, "gender"), dateOf(s, "dob", utcOffsetMinutes),
+                            fieldText(s, "fatherName"), fieldText(s, "motherName"), fieldText(s, "phone"),
+                            fieldText(s, "address"), fieldText(s, "srNo"), fieldText(s, "casteCategory"),
+                            fieldText(s, "bloodGroup"), dateOf(s, "admissionDate", utcOffsetMinutes)});
     }
     return csv;
 }

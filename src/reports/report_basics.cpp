@@ -11,7 +11,7 @@ namespace sorvint {
 std::vector<ReportClass> classesByName(RecordStore& store) {
     std::vector<ReportClass> out;
     for (const auto& c : store.getAllFields("classes", {"name"}))
-        out.push_back({c.at("id"), fieldTextOf(c, "name")});
+        out.push_back({c.at("id"), fieldText(c, "name")});
     std::stable_sort(out.begin(), out.end(),
                      [](const ReportClass& a, const ReportClass& b) { return textBefore(a.name, b.name); });
     return out;

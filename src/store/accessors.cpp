@@ -50,8 +50,8 @@ Json loadSchoolInfo(RecordStore& store) {
     return all.empty() ? Json(nullptr) : all.front();
 }
 
-std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store) {
-    return store.kept<PaymentTotals>("feePayments", "paymentTotals", [&] {
+std::shared_ptr<const PaymentTotals> paymentTotalsByStudent(RecordStore& store) {
+    return store.cached<PaymentTotals>("feePayments", "paymentTotals", [&] {
         return PaymentTotals(store.getAllFields("feePayments", {"studentId", "amount"}));
     });
 }

@@ -15,9 +15,9 @@ std::int64_t saveRecord(RecordStore& store, std::string_view storeName, Json rec
 std::int64_t saveSchoolInfo(RecordStore& store, Json data);
 Json loadSchoolInfo(RecordStore& store); // the first record, or null
 
-// Every student's total of fee payments, read once and kept until a payment changes: the dashboard
+// Every student's total of fee payments, read once and cached until a payment changes: the dashboard
 // and the fee page read the same totals.
-std::shared_ptr<const PaymentTotals> keptPaymentTotals(RecordStore& store);
+std::shared_ptr<const PaymentTotals> paymentTotalsByStudent(RecordStore& store);
 
 // Promotion history, newest first by its `date` moment; equal moments stay in key order.
 Json getAllPromotionHistory(RecordStore& store);

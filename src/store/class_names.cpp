@@ -8,9 +8,9 @@ namespace sorvint {
 ClassNames::ClassNames(RecordStore& store) {
     for (const auto& c : store.getAllFields("classes", {"name"}))
         if (auto id = c.find("id"); id != c.end()) {
-            names_.emplace(*id, fieldTextOf(c, "name"));
+            names_.emplace(*id, fieldText(c, "name"));
             if (auto whole = recordIdOf(*id))
-                byId_.emplace(*whole, fieldTextOf(c, "name"));
+                byId_.emplace(*whole, fieldText(c, "name"));
         }
 }
 

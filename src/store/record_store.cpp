@@ -7,13 +7,11 @@
 #include "photo_listing.h"
 #include "sql_names.h"
 #include "statement.h"
-#include "store_upgrade.h"
 #include "unreadable_records.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -40,104 +38,9 @@ std::string listedPhotoAddress(std::int64_t studentId, std::string_view photo) {
     return photoAddress(studentId, std::string_view(photoTag(photo)));
 }
 
-RecordStore::RecordStore(const std::string& path, Open mode) : path_(path) {
-    if (mode == Open::Checked && std::filesystem::exists(path)) {
-        // Checked on a connection that cannot write: a damaged file keeps its bytes as they are.
-        open(SQLITE_OPEN_READONLY);
-        std::string problem;
-        try {
-            Statement q(db_, "PRAGMA quick_check");
-            if (q.step() && q.text(0) != "ok")
-                problem = std::string(q.text(0));
-        } catch (const StoreError& e) {
-            problem = e.what();
-        }
-        if (!problem.empty()) {
-            if (problem.size() > 300)
-                problem = problem.substr(0, 300) + "...";
-            damage_ = problem;
-            try {
-                exec("SELECT count(*) FROM sqlite_master");
-            } catch (const StoreError& e) {
-                sqlite3_close(db_);
-                db_ = nullptr;
-                throw StoreError("The record store file " + path + " is damaged and cannot be read (" +
-                                 e.what() + "). Restore your latest backup into a new data folder.");
-            }
-            return;
-        }
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    open(mode == Open::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (mode == Open::ReadOnly)
-        return;
-    try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        upgradeStoreFile(db_);
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
-}
-
-void RecordStore::open(int flags) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("Record store cannot be opened (" + path_ + "): " + msg);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    // Records are read through a memory map rather than a read call per page: a list of
-    // students walks tens of megabytes of photo text.
-    sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-}
-
-std::string RecordStore::damageMessage() const {
-    if (damage_.empty())
-        return {};
-    return "The record store file is damaged (" + damage_ +
-           "). It has been opened for reading only, so nothing more is lost, and changes cannot be "
-           "saved. Restore your latest backup: close the program, move the file " +
-           path_ + " to another folder, start the program again and restore the backup.";
-}
-
-void RecordStore::requireWritable() const {
-    if (!damage_.empty())
-        throw StoreError("Nothing can be saved: the record store file " + path_ +
-                         " is damaged and open for reading only. Restore your latest backup.");
-    if (reader_)
-        throw std::logic_error("a command registered as a read tried to write");
-}
-
-std::unique_ptr<RecordStore> RecordStore::reader() const {
-    auto out = std::make_unique<RecordStore>(path_, Open::ReadOnly);
-    out->damage_ = damage_;
-    out->reader_ = true;
-    return out;
-}
-
-RecordStore::~RecordStore() {
-    if (db_)
-        sqlite3_close(db_);
-}
-
-void RecordStore::exec(const std::string& sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errmsg(db_);
-        sqlite3_free(err);
-        throw storeFailure(rc, msg);
-    }
-}
-
 std::shared_ptr<const void>
-RecordStore::keptValue(std::string_view store, const std::string& name,
-                       const std::function<std::shared_ptr<const void>()>& build) {
+RecordStore::cachedValue(std::string_view store, const std::string& name,
+                         const std::function<std::shared_ptr<const void>()>& build) {
     // Inside a change the rows may yet be rolled back, count and all: compute afresh. A read
     // connection's transaction only ever sees what was committed.
     const bool own = sqlite3_get_autocommit(db_);
@@ -154,7 +57,7 @@ RecordStore::keptValue(std::string_view store, const std::string& name,
             if (q.step())
                 changes = q.integer(0);
         }
-        auto& entry = kept_[std::string(store) + "/" + name];
+        auto& entry = cache_[std::string(store) + "/" + name];
         if (changes < 0 || changes != entry.changes || !entry.value) {
             entry.changes = -1;
             entry.value = build();
@@ -175,9 +78,12 @@ RecordStore::keptValue(std::string_view store, const std::string& name,
     }
 }
 
+std::shared_ptr<const Json> RecordStore::cachedList(const StoreDef& def) {
+    return cached<Json>(def.name, "list", [&] { return listRecords(def, "", [](void*) {}); });
+}
+
 std::shared_ptr<const Json> RecordStore::listedStudents() {
-    return kept<Json>("students", "list",
-                      [&] { return listRecords(requireStore("students"), "", [](void*) {}); });
+    return cachedList(requireStore("students"));
 }
 
 const StoreDef& RecordStore::requireStore(std::string_view store) const {
@@ -195,6 +101,13 @@ std::int64_t RecordStore::nextId(std::string_view store) {
     q.bind(1, def.name);
     q.step();
     return q.integer(0);
+}
+
+void RecordStore::raiseNextId(const std::string& store, std::int64_t next) {
+    Statement q(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
+                     "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
+    q.bind(1, store).bind(2, next);
+    q.step();
 }
 
 std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew) {
@@ -218,7 +131,7 @@ std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew
         }
         if (mustBeNew && get(def.name, id))
             throw RefusedError("A record with id " + std::to_string(id) + " already exists in " + def.name);
-        if (def.name == "students") {
+        if (def.photos) {
             // A page that read a student from a list and writes it back still holds the photo's address:
             // keep the stored photo rather than the address.
             auto photo = record.find("photo");
@@ -231,10 +144,7 @@ std::int64_t RecordStore::write(const StoreDef& def, Json record, bool mustBeNew
         Statement ins(db_, "INSERT OR REPLACE INTO " + sqlName(def.name) + " (id, data) VALUES (?1, ?2)");
         ins.bind(1, id).bind(2, record.dump(-1, ' ', false, Json::error_handler_t::replace));
         ins.step();
-        Statement next(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
-                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
-        next.bind(1, def.name).bind(2, id + 1);
-        next.step();
+        raiseNextId(def.name, id + 1);
         return id;
     });
 }
@@ -247,10 +157,7 @@ void RecordStore::putRaw(std::string_view store, std::int64_t id, std::string_vi
         Statement ins(db_, "INSERT OR REPLACE INTO " + sqlName(def.name) + " (id, data) VALUES (?1, ?2)");
         ins.bind(1, id).bind(2, text);
         ins.step();
-        Statement next(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
-                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
-        next.bind(1, def.name).bind(2, id + 1);
-        next.step();
+        raiseNextId(def.name, id + 1);
     });
 }
 
@@ -277,10 +184,7 @@ void RecordStore::RawWriter::put(std::int64_t id, std::string_view text) {
 void RecordStore::RawWriter::finish() {
     if (maxId_ == 0)
         return;
-    Statement next(store_.db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
-                               "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
-    next.bind(1, def_.name).bind(2, maxId_ + 1);
-    next.step();
+    store_.raiseNextId(def_.name, maxId_ + 1);
     maxId_ = 0;
 }
 
@@ -321,22 +225,21 @@ void RecordStore::remove(std::string_view store, std::int64_t id) {
 Json RecordStore::listRecords(const StoreDef& def, const std::string& where,
                               const std::function<void(void*)>& bind) {
     // Lists of students carry each photo as its address, never the image itself.
-    const bool students = def.name == "students";
     Statement q(db_, "SELECT id, data FROM " + sqlName(def.name) + where + " ORDER BY id");
     bind(&q);
     Json out = Json::array();
     // A record that cannot be read is left out (unreadable_records.h): one such record must not
     // stop every page that lists its store.
     while (q.step())
-        if (auto record = listedRecord(students, q.integer(0), q.text(1)))
+        if (auto record = listedRecord(def.photos, q.integer(0), q.text(1)))
             out.push_back(std::move(*record));
     return out;
 }
 
 Json RecordStore::getAll(std::string_view store) {
     const auto& def = requireStore(store);
-    if (def.name == "students")
-        return *listedStudents();
+    if (def.photos)
+        return *cachedList(def);
     return listRecords(def, "", [](void*) {});
 }
 
@@ -391,10 +294,7 @@ void RecordStore::clear(std::string_view store) {
     const auto& def = requireStore(store);
     transaction([&] {
         // Clearing never lowers the next number.
-        Statement keep(db_, "INSERT INTO sorvint_next_id (store, next) VALUES (?1, ?2) "
-                            "ON CONFLICT(store) DO UPDATE SET next = max(next, excluded.next)");
-        keep.bind(1, def.name).bind(2, nextId(def.name));
-        keep.step();
+        raiseNextId(def.name, nextId(def.name));
         // A table with triggers is emptied row by row, each row's index keys computed from its
         // text again (the photos!); without them SQLite drops its pages whole. So the triggers
         // (which count the store's changes) step aside for the moment, and the change is counted
@@ -439,40 +339,6 @@ std::optional<std::string> RecordStore::studentPhoto(std::int64_t id) {
     if (!q.step())
         return std::nullopt;
     return std::string(q.text(0));
-}
-
-RecordStore::Savepoint::Savepoint(RecordStore& s, Kind kind) : store_(s) {
-    if (kind == Kind::Write)
-        store_.requireWritable();
-    const bool outermost = store_.savepointDepth_ == 0 && sqlite3_get_autocommit(store_.db_);
-    if (!outermost)
-        name_ = "sp" + std::to_string(store_.savepointDepth_ + 1);
-    // The outermost level of a change takes the write lock now: a deferred one that read first
-    // would meet another writer's lock at its first write and fail at once, past the busy timeout.
-    store_.exec(!outermost ? "SAVEPOINT " + name_ : kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-    ++store_.savepointDepth_;
-}
-
-void RecordStore::Savepoint::release() {
-    store_.exec(name_.empty() ? "COMMIT" : "RELEASE " + name_);
-    done_ = true;
-    --store_.savepointDepth_;
-}
-
-RecordStore::Savepoint::~Savepoint() {
-    if (done_)
-        return;
-    --store_.savepointDepth_;
-    try {
-        if (name_.empty()) {
-            store_.exec("ROLLBACK");
-        } else {
-            store_.exec("ROLLBACK TO " + name_);
-            store_.exec("RELEASE " + name_);
-        }
-    } catch (...) {
-        // The connection rolls back on its own when a transaction cannot be ended.
-    }
 }
 
 } // namespace sorvint

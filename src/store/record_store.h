@@ -85,17 +85,18 @@ class RecordStore {
     // The stored photo text of a student, or nothing.
     std::optional<std::string> studentPhoto(std::int64_t id);
 
-    // A value computed from one store's records, kept until that store changes (from this connection
-    // or any other) for the stores that count their changes: students, fee payments and transport
-    // payments. Never kept inside a transaction, so a rollback cannot leave a wrong value behind.
+    // The cache: a value computed from one store's records, held until that store changes (from this
+    // connection or any other) for the stores that count their changes: students, fee payments and
+    // transport payments. Never cached inside a transaction, so a rollback cannot leave a wrong value
+    // behind.
     template <typename T, typename Build>
-    std::shared_ptr<const T> kept(std::string_view store, const std::string& name, Build&& build) {
-        return std::static_pointer_cast<const T>(keptValue(store, name, [&]() -> std::shared_ptr<const void> {
-            return std::make_shared<const T>(build());
-        }));
+    std::shared_ptr<const T> cached(std::string_view store, const std::string& name, Build&& build) {
+        return std::static_pointer_cast<const T>(
+            cachedValue(store, name,
+                        [&]() -> std::shared_ptr<const void> { return std::make_shared<const T>(build()); }));
     }
 
-    // Every student as lists carry them (photo addresses, never images), in key order; kept.
+    // Every student as lists carry them (photo addresses, never images), in key order; cached.
     std::shared_ptr<const Json> listedStudents();
 
     // The file's path, and whether the quick check at opening found it damaged (it is then open
@@ -150,9 +151,12 @@ class RecordStore {
 
     void open(int flags);
     const StoreDef& requireStore(std::string_view store) const;
-    std::shared_ptr<const void> keptValue(std::string_view store, const std::string& name,
-                                          const std::function<std::shared_ptr<const void>()>& build);
+    std::shared_ptr<const void> cachedValue(std::string_view store, const std::string& name,
+                                            const std::function<std::shared_ptr<const void>()>& build);
     std::int64_t write(const StoreDef& def, Json record, bool mustBeNew);
+    // The store's next id becomes at least `next`; the numbering never goes down.
+    void raiseNextId(const std::string& store, std::int64_t next);
+    std::shared_ptr<const Json> cachedList(const StoreDef& def);
     Json listRecords(const StoreDef& def, const std::string& where, const std::function<void(void*)>& bind);
 
     sqlite3* db_ = nullptr;
@@ -160,12 +164,12 @@ class RecordStore {
     std::string damage_; // what the quick check found, empty for a sound file
     bool reader_ = false;
     int savepointDepth_ = 0;
-    // Values kept between reads, with the change count of their store they were computed at.
-    struct Kept {
+    // Values cached between reads, with the change count of their store they were computed at.
+    struct Cached {
         std::int64_t changes = -1;
         std::shared_ptr<const void> value;
     };
-    std::map<std::string, Kept> kept_;
+    std::map<std::string, Cached> cache_;
 };
 
 } // namespace sorvint

@@ -2,7 +2,7 @@
 
 #include "../common/errors.h"
 #include "json_text.h"
-#include "kept_change.h"
+#include "undo_change.h"
 
 #include <algorithm>
 
@@ -80,8 +80,8 @@ RestoreResult restoreBackup(RecordStore& store, const CheckedBackup& backup, con
     RestoreResult result;
     std::string scratch;
     store.transaction([&] {
-        // The records kept for undoing the last promotion no longer fit what the restore writes.
-        dropKeptChange(store, "restore");
+        // The records saved for undoing the last promotion no longer fit what the restore writes.
+        dropUndoChanges(store, "restore");
         if (mode == RestoreMode::Replace) {
             const auto& schema = storeSchema();
             for (std::size_t i = 0; i < schema.size(); ++i) {
@@ -126,7 +126,7 @@ RestoreResult restoreBackup(RecordStore& store, const CheckedBackup& backup, con
 
 void resetAllData(RecordStore& store) {
     store.transaction([&] {
-        dropKeptChange(store, "reset");
+        dropUndoChanges(store, "reset");
         for (const auto& s : storeSchema())
             store.clear(s.name);
     });

@@ -5,7 +5,7 @@ namespace sorvint {
 const std::vector<StoreDef>& storeSchema() {
     static const std::vector<StoreDef> stores = {
         {"school", {}},
-        {"students", {{"by_class", "classId"}, {"by_roll", "rollNo"}, {"by_section", "section"}}},
+        {"students", {{"by_class", "classId"}, {"by_roll", "rollNo"}, {"by_section", "section"}}, true},
         {"classes", {}},
         {"subjects", {{"by_class", "classId"}}},
         {"marks", {{"by_student", "studentId"}, {"by_subject", "subjectId"}, {"by_class", "classId"}}},

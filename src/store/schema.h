@@ -15,6 +15,10 @@ struct IndexDef {
 struct StoreDef {
     std::string name;
     std::vector<IndexDef> indexes;
+    // Each record carries a photo as an image data URL (the students): lists give its address
+    // instead and are cached until the store changes, and a save that still holds the record's own
+    // address keeps the stored photo.
+    bool photos = false;
 };
 
 constexpr int kSchemaVersion = 7;

@@ -12,12 +12,12 @@ std::string unreadableRecordMessage(const UnreadableRecord& record) {
            " cannot be read and is left out; restore a backup or remove it from the Backup page";
 }
 
-std::optional<Json> listedRecord(bool student, std::int64_t id, std::string_view text) {
+std::optional<Json> listedRecord(bool photos, std::int64_t id, std::string_view text) {
     try {
         // The photo is cut out by walking the text, which holds only for checked JSON.
-        if (student)
+        if (photos)
             checkJsonText(text);
-        Json record = parseJsonText(student ? std::string_view(listedStudentText(id, text)) : text);
+        Json record = parseJsonText(photos ? std::string_view(listedStudentText(id, text)) : text);
         if (record.is_object())
             return record;
     } catch (const std::exception&) {
@@ -28,11 +28,10 @@ std::optional<Json> listedRecord(bool student, std::int64_t id, std::string_view
 
 namespace {
 
-std::vector<std::int64_t> unreadableIds(RecordStore& store, const std::string& name) {
+std::vector<std::int64_t> unreadableIds(RecordStore& store, const StoreDef& def) {
     std::vector<std::int64_t> ids;
-    const bool student = name == "students";
-    store.forEachRaw(name, [&](std::int64_t id, std::string_view text) {
-        if (!listedRecord(student, id, text))
+    store.forEachRaw(def.name, [&](std::int64_t id, std::string_view text) {
+        if (!listedRecord(def.photos, id, text))
             ids.push_back(id);
     });
     return ids;
@@ -49,8 +48,8 @@ std::vector<UnreadableRecord> unreadableRecords(RecordStore& store) {
         try {
             // The stores that count their changes (the students with their photos above all) are
             // walked again only after a change.
-            const auto ids = store.kept<std::vector<std::int64_t>>(
-                def.name, "unreadable", [&] { return unreadableIds(store, def.name); });
+            const auto ids = store.cached<std::vector<std::int64_t>>(
+                def.name, "unreadable", [&] { return unreadableIds(store, def); });
             for (auto id : *ids)
                 out.push_back({def.name, id});
         } catch (const std::exception&) {

@@ -25,7 +25,7 @@ std::string unreadableRecordMessage(const UnreadableRecord& record);
 
 // A stored record as a list carries it (a student with its photo's address), or nothing when it
 // cannot be read.
-std::optional<Json> listedRecord(bool student, std::int64_t id, std::string_view text);
+std::optional<Json> listedRecord(bool photos, std::int64_t id, std::string_view text);
 
 // Every record of every store that lists leave out, in store and key order.
 std::vector<UnreadableRecord> unreadableRecords(RecordStore& store);

@@ -17,10 +17,6 @@ namespace {
 constexpr std::array<std::string_view, 3> kDesigns = {"classic", "portrait", "modern"};
 constexpr std::array<std::string_view, 4> kDesignations = {"Director", "Principal", "Manager", "Headmaster"};
 
-std::string text(const Json& record, const char* field) {
-    return trimmed(fieldText(record, field));
-}
-
 // Those of the texts that are not empty, joined by ", ".
 std::string joined(std::initializer_list<std::string> parts) {
     std::string out;
@@ -40,11 +36,11 @@ std::string imageOrNothing(const Json& record, const char* field) {
 }
 
 Json schoolView(const Json& school, const IdCardChoice& choice) {
-    const std::string name = text(school, "name");
-    std::string contact = joined({text(school, "contact1"), text(school, "contact2")});
+    const std::string name = trimmedField(school, "name");
+    std::string contact = joined({trimmedField(school, "contact1"), trimmedField(school, "contact2")});
     if (contact.empty())
-        contact = orDash(text(school, "contact"));
-    const std::string address = text(school, "address");
+        contact = orDash(trimmedField(school, "contact"));
+    const std::string address = trimmedField(school, "address");
     const std::string logo = imageOrNothing(school, "logo");
     const std::string sign = imageOrNothing(school, "directorSign");
     return {
@@ -60,18 +56,19 @@ Json schoolView(const Json& school, const IdCardChoice& choice) {
 }
 
 Json cardView(const Json& student, const std::string& className, const IdCardChoice& choice) {
-    const std::string name = text(student, "name");
-    const std::string section = text(student, "section");
+    const std::string name = trimmedField(student, "name");
+    const std::string section = trimmedField(student, "section");
     const std::string photo = imageOrNothing(student, "photo");
     const char* noName = choice.design == "portrait" ? "STUDENT" : "STUDENT NAME";
     return {{"id", fieldText(student, "id")},
             {"nameUpper", name.empty() ? std::string(noName) : upperCased(name)},
-            {"father", orDash(text(student, "fatherName"))},
-            {"mother", orDash(text(student, "motherName"))},
+            {"father", orDash(trimmedField(student, "fatherName"))},
+            {"mother", orDash(trimmedField(student, "motherName"))},
             {"classLine", section.empty() ? className : className + " - " + section},
             {"dob", formatDate(student.is_object() && student.contains("dob") ? student["dob"] : Json(), 0)},
-            {"phones", orDash(joined({text(student, "fatherPhone"), text(student, "motherPhone")}))},
-            {"address", orDash(text(student, "address"))},
+            {"phones",
+             orDash(joined({trimmedField(student, "fatherPhone"), trimmedField(student, "motherPhone")}))},
+            {"address", orDash(trimmedField(student, "address"))},
             {"photo", photo},
             {"hasPhoto", !photo.empty()}};
 }
@@ -107,7 +104,7 @@ Json idCardsView(const Json& school, const Json& classRecord, Json students, con
     std::stable_sort(students.begin(), students.end(), [](const Json& a, const Json& b) {
         return compareRollNo(rollNoOf(a), rollNoOf(b)) < 0;
     });
-    std::string className = text(classRecord, "name");
+    std::string className = trimmedField(classRecord, "name");
     if (className.empty())
         className = "—";
     const std::string session = trimmed(choice.session);

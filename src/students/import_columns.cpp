@@ -1,8 +1,10 @@
 #include "import_columns.h"
 
 #include "../common/calendar.h"
+#include "../common/errors.h"
 #include "../common/form_text.h"
 #include "student_csv.h"
+#include "student_import.h"
 #include "student_record.h"
 
 #include <map>
@@ -140,7 +142,7 @@ std::vector<std::string> matchColumns(const std::vector<std::string>& headings) 
     std::vector<std::string> out;
     std::vector<std::string> taken;
     for (const auto& h : headings) {
-        auto it = fieldsByHeading().find(headingKey(trimText(h)));
+        auto it = fieldsByHeading().find(headingKey(trimmed(h)));
         std::string field = it == fieldsByHeading().end() ? "" : it->second;
         for (const auto& t : taken)
             if (t == field)
@@ -153,13 +155,13 @@ std::vector<std::string> matchColumns(const std::vector<std::string>& headings) 
 }
 
 std::optional<std::string> readDayFirstDate(std::string_view raw) {
-    std::string text = trimText(raw);
+    std::string text = trimmed(raw);
     if (text.empty() || text == "—" || text == "-")
         return std::string();
     // A time after the day ("05/04/2015 00:00", "2015-04-05T00:00:00") is left out.
     if (auto t = text.find_first_of(" T", 6);
         t != std::string::npos && text.find(':', t) != std::string::npos)
-        text = trimText(text.substr(0, t));
+        text = trimmed(text.substr(0, t));
     std::vector<std::string> parts(1);
     for (char c : text) {
         if (c == '/' || c == '-' || c == '.' || c == ' ' || c == ',') {
@@ -186,6 +188,41 @@ std::optional<std::string> readDayFirstDate(std::string_view raw) {
     if (!d || !m || !y || *y < 1 || !isValidDay(*y, *m, *d))
         return std::nullopt;
     return CalendarDay{*y, *m, *d}.text();
+}
+
+namespace {
+
+// A list of texts in the choice (none when missing or null), each given to `take`.
+template <typename Take>
+void forEachText(const Json& choice, const char* key, const char* whatEach, Take take) {
+    auto it = choice.find(key);
+    if (it == choice.end() || it->is_null())
+        return;
+    if (!it->is_array())
+        throw RefusedError(std::string(key) + " must be a list");
+    for (const auto& c : *it) {
+        if (!c.is_string())
+            throw RefusedError(std::string(key) + " must be a list of " + whatEach);
+        take(c.get<std::string>());
+    }
+}
+
+} // namespace
+
+ImportChoice importChoiceOf(const Json& choice) {
+    if (!choice.is_object())
+        throw RefusedError("The import choice must be an object");
+    ImportChoice out;
+    forEachText(choice, "columns", "field names",
+                [&](std::string c) { out.columns.push_back(std::move(c)); });
+    forEachText(choice, "createClasses", "class names",
+                [&](std::string c) { out.createClasses.insert(std::move(c)); });
+    if (auto it = choice.find("duplicates"); it != choice.end() && !it->is_null()) {
+        if (*it != "skip" && *it != "update")
+            throw RefusedError("duplicates must be \"skip\" or \"update\"");
+        out.updateExisting = *it == "update";
+    }
+    return out;
 }
 
 } // namespace sorvint

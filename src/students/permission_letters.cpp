@@ -14,25 +14,21 @@
 namespace sorvint {
 namespace {
 
-std::string text(const Json& record, const char* field) {
-    return trimmed(fieldText(record, field));
-}
-
 // A day of the timetable: blank to be filled by hand when none was typed.
 std::string letterDate(const std::string& day) {
     return day.empty() ? "________" : formatDate(std::string_view(day), 0);
 }
 
 Json letterView(const Json& student, bool pageBreak) {
-    const std::string section = text(student, "section");
+    const std::string section = trimmedField(student, "section");
     std::string photo = fieldText(student, "photo");
     if (!isImageDataUrl(photo))
         photo.clear();
-    return {{"name", text(student, "name")},
+    return {{"name", trimmedField(student, "name")},
             {"rollNo", orDash(trimmed(rollNoOf(student)))},
             {"section", orDash(section)},
             {"hasSection", !section.empty()},
-            {"father", orDash(text(student, "fatherName"))},
+            {"father", orDash(trimmedField(student, "fatherName"))},
             {"photo", photo},
             {"hasPhoto", !photo.empty()},
             {"pageBreak", pageBreak}};
@@ -60,7 +56,9 @@ LetterChoice letterChoice(const Json& options) {
 Json scheduleEntries(const Json& rows) {
     Json out = Json::array();
     for (const auto& row : rows) {
-        Json entry = {{"subj", text(row, "subj")}, {"date", text(row, "date")}, {"time", text(row, "time")}};
+        Json entry = {{"subj", trimmedField(row, "subj")},
+                      {"date", trimmedField(row, "date")},
+                      {"time", trimmedField(row, "time")}};
         if (!entry["subj"].get<std::string>().empty() || !entry["date"].get<std::string>().empty())
             out.push_back(std::move(entry));
     }
@@ -70,7 +68,7 @@ Json scheduleEntries(const Json& rows) {
 Json permissionLettersView(const Json& school, const Json& classRecord, const Json& students,
                            const LetterChoice& choice) {
     const bool fa = choice.examType == "fa";
-    const std::string name = text(school, "name");
+    const std::string name = trimmedField(school, "name");
     std::string logo = fieldText(school, "logo");
     if (!isImageDataUrl(logo))
         logo.clear();
@@ -93,10 +91,10 @@ Json permissionLettersView(const Json& school, const Json& classRecord, const Js
                       " · PERMISSION LETTER"},
         {"assessment", std::string(fa ? "Formative" : "Summative") + " Assessment (" + choice.examName + ")"},
         {"session", session.empty() ? "2024-25" : session},
-        {"className", orDash(text(classRecord, "name"))},
+        {"className", orDash(trimmedField(classRecord, "name"))},
         {"school",
          {{"nameUpper", upperCased(name.empty() ? "School Name" : name)},
-          {"address", text(school, "address")},
+          {"address", trimmedField(school, "address")},
           {"logo", logo},
           {"hasLogo", !logo.empty()}}},
         {"schedule", schedule},
@@ -108,8 +106,8 @@ Json letterRoster(RecordStore& store, std::int64_t classId) {
     for (const auto& s : classStudentsInRollOrder(store, classId, false))
         out.push_back({{"id", s.contains("id") ? s["id"] : Json()},
                        {"rollNo", trimmed(rollNoOf(s))},
-                       {"name", text(s, "name")},
-                       {"section", text(s, "section")}});
+                       {"name", trimmedField(s, "name")},
+                       {"section", trimmedField(s, "section")}});
     return out;
 }
 

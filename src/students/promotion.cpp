@@ -7,7 +7,7 @@
 #include "../common/record_id.h"
 #include "../common/roll_order.h"
 #include "../store/accessors.h"
-#include "../store/kept_change.h"
+#include "../store/undo_change.h"
 
 #include <algorithm>
 #include <map>
@@ -16,11 +16,6 @@
 namespace sorvint {
 
 namespace {
-
-std::string textField(const Json& record, const char* field) {
-    auto it = record.find(field);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // A class's name as the history writes it: "?" when the class is not found.
 std::string classNameOr(RecordStore& store, std::int64_t classId, const std::string& missing) {
@@ -63,11 +58,11 @@ std::vector<std::int64_t> idsOf(const Json& records) {
     return out;
 }
 
-// Deletes records of a store, keeping each as it stood.
-void deleteKept(RecordStore& store, const char* name, const std::vector<std::int64_t>& ids,
-                KeptChange& kept) {
+// Deletes records of a store, saving each as it stood for the undo.
+void deleteForUndo(RecordStore& store, const char* name, const std::vector<std::int64_t>& ids,
+                   UndoChange& undo) {
     for (auto id : ids) {
-        kept.records.push_back({name, id, store.getRaw(name, id), std::nullopt});
+        undo.records.push_back({name, id, store.getRaw(name, id), std::nullopt});
         store.remove(name, id);
     }
 }
@@ -107,7 +102,7 @@ Json promoteStudents(RecordStore& store, const PromotionRequest& request, const 
             chosenIds.insert(s.at("id").get<std::int64_t>());
         auto activities = activityRecordsOf(store, chosenIds);
 
-        KeptChange kept;
+        UndoChange undo;
         Json entry = {{"date", now},
                       {"fromClass", fromName},
                       {"toClass", toName},
@@ -115,7 +110,7 @@ Json promoteStudents(RecordStore& store, const PromotionRequest& request, const 
                       {"students", Json::array()}};
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             const std::int64_t id = chosen[i].at("id").get<std::int64_t>();
-            const std::string name = textField(chosen[i], "name");
+            const std::string name = textOnlyField(chosen[i], "name");
             if (progress)
                 progress(i, chosen.size(), name);
 
@@ -129,21 +124,21 @@ Json promoteStudents(RecordStore& store, const PromotionRequest& request, const 
             student["promotedAt"] = now;
             student["session"] = request.session;
             store.put("students", std::move(student));
-            kept.records.push_back({"students", id, before, store.getRaw("students", id)});
+            undo.records.push_back({"students", id, before, store.getRaw("students", id)});
 
-            deleteKept(store, "marks", idsOf(store.getByIndex("marks", "by_student", Json(id))), kept);
+            deleteForUndo(store, "marks", idsOf(store.getByIndex("marks", "by_student", Json(id))), undo);
             // Only the student's own working days: the class-level record has no student.
-            deleteKept(store, "workingDays", idsOf(store.getByIndex("workingDays", "by_student", Json(id))),
-                       kept);
-            deleteKept(store, "otherActivities", activities[id], kept);
+            deleteForUndo(store, "workingDays",
+                          idsOf(store.getByIndex("workingDays", "by_student", Json(id))), undo);
+            deleteForUndo(store, "otherActivities", activities[id], undo);
 
             entry["students"].push_back({{"id", id}, {"name", name}, {"rollNo", rollNoOf(chosen[i])}});
         }
         const std::int64_t historyId = store.add("promotionHistory", entry);
-        kept.historyId = historyId;
-        kept.records.push_back(
+        undo.historyId = historyId;
+        undo.records.push_back(
             {"promotionHistory", historyId, std::nullopt, store.getRaw("promotionHistory", historyId)});
-        keepChange(store, kept);
+        saveUndoChange(store, undo);
         if (progress)
             progress(chosen.size(), chosen.size(), "");
         return Json{{"promoted", chosen.size()},
@@ -158,9 +153,9 @@ Json promotionHistoryView(RecordStore& store) {
     return store.readTransaction([&] {
         Json entries = getAllPromotionHistory(store);
         Json undoId = nullptr;
-        auto kept = keptChange(store);
-        if (kept && !entries.empty() && entries.front().value("id", Json()) == Json(kept->historyId))
-            undoId = kept->historyId;
+        auto undo = undoChange(store);
+        if (undo && !entries.empty() && entries.front().value("id", Json()) == Json(undo->historyId))
+            undoId = undo->historyId;
         return Json{{"entries", std::move(entries)}, {"undoId", undoId}};
     });
 }
@@ -168,11 +163,11 @@ Json promotionHistoryView(RecordStore& store) {
 Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
     return store.transaction([&] {
         const std::string lead = "The promotion cannot be undone: ";
-        const KeptChange kept = keptChangeToUndo(store, KeptSlot::Promotion, historyId, "promotion");
+        const UndoChange undo = undoChangeToTakeBack(store, UndoSlot::Promotion, historyId, "promotion");
 
         // The students as they were before it, by id.
         std::map<std::int64_t, Json> before;
-        for (const auto& r : kept.records)
+        for (const auto& r : undo.records)
             if (r.store == "students" && r.before)
                 before[r.id] = parseJsonText(*r.before);
         std::set<std::int64_t> ids;
@@ -180,7 +175,7 @@ Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
             ids.insert(id);
 
         for (const auto& [id, s] : before) {
-            const std::string name = textField(s, "name");
+            const std::string name = textOnlyField(s, "name");
             if (!store.getByIndex("marks", "by_student", Json(id)).empty())
                 throw RefusedError(lead + "marks have been entered for " + name + " since");
             if (!store.getByIndex("workingDays", "by_student", Json(id)).empty())
@@ -189,24 +184,24 @@ Json undoLastPromotion(RecordStore& store, std::int64_t historyId) {
         for (const auto& [id, records] : activityRecordsOf(store, ids))
             if (!records.empty())
                 throw RefusedError(lead + "activity grades have been entered for " +
-                                   textField(before[id], "name") + " since");
-        if (auto changed = firstChangedSince(store, kept)) {
+                                   textOnlyField(before[id], "name") + " since");
+        if (auto changed = firstChangedSince(store, undo)) {
             if (changed->store == "students")
-                throw RefusedError(lead + "the record of " + textField(before[changed->id], "name") +
+                throw RefusedError(lead + "the record of " + textOnlyField(before[changed->id], "name") +
                                    " has been changed since");
             if (changed->store == "promotionHistory")
                 throw RefusedError(lead + "its history entry has been cleared");
             throw RefusedError(lead + "its records have been changed since");
         }
-        Json entry = parseJsonText(*kept.records.back().after);
+        Json entry = parseJsonText(*undo.records.back().after);
         const auto& first = before.begin()->second;
         if (auto from = recordIdOf(first.value("classId", Json())); !from || !store.get("classes", *from))
-            throw RefusedError(lead + "class " + textField(entry, "fromClass") + " no longer exists");
+            throw RefusedError(lead + "class " + textOnlyField(entry, "fromClass") + " no longer exists");
 
-        putBackKeptChange(store, kept);
+        putBackUndoChange(store, undo);
         return Json{{"restored", before.size()},
-                    {"fromClass", textField(entry, "fromClass")},
-                    {"toClass", textField(entry, "toClass")}};
+                    {"fromClass", textOnlyField(entry, "fromClass")},
+                    {"toClass", textOnlyField(entry, "toClass")}};
     });
 }
 
@@ -214,14 +209,14 @@ Json promotionClass(RecordStore& store, std::int64_t classId) {
     return store.readTransaction([&] {
         Json cls = nullptr;
         if (auto c = store.get("classes", classId))
-            cls = {{"id", classId}, {"name", textField(*c, "name")}};
+            cls = {{"id", classId}, {"name", textOnlyField(*c, "name")}};
         Json students = Json::array();
         for (const auto& s : studentsInRollOrder(store, classId))
             students.push_back({{"id", s.value("id", Json())},
-                                {"name", textField(s, "name")},
+                                {"name", textOnlyField(s, "name")},
                                 {"rollNo", rollNoOf(s)},
-                                {"section", textField(s, "section")},
-                                {"photo", textField(s, "photo")}});
+                                {"section", textOnlyField(s, "section")},
+                                {"photo", textOnlyField(s, "photo")}});
         return Json{{"class", cls}, {"students", students}};
     });
 }

@@ -1,6 +1,7 @@
 #include "student_csv.h"
 
 #include "../common/csv_text.h"
+#include "../common/field_text.h"
 #include "../common/format.h"
 #include "student_record.h"
 
@@ -8,17 +9,6 @@
 #include <map>
 
 namespace sorvint {
-
-namespace {
-
-std::string textOf(const Json& record, const char* field) {
-    auto it = record.find(field);
-    if (it == record.end() || it->is_null())
-        return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-} // namespace
 
 const std::vector<std::string>& studentRegisterCsvHeadings() {
     static const std::vector<std::string> headings = {"Roll No", "Name",   "Class",   "Section",
@@ -30,7 +20,7 @@ const std::vector<std::string>& studentRegisterCsvHeadings() {
 std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
     std::map<std::int64_t, std::string> classNames;
     for (const auto& c : store.getAll("classes"))
-        classNames[c.at("id").get<std::int64_t>()] = textOf(c, "name");
+        classNames[c.at("id").get<std::int64_t>()] = fieldAsWritten(c, "name");
 
     std::string csv;
     appendCsvLine(csv, studentRegisterCsvHeadings());
@@ -40,17 +30,18 @@ std::string studentRegisterCsv(RecordStore& store, int utcOffsetMinutes) {
             if (auto id = recordIdOf(*cls))
                 if (auto found = classNames.find(*id); found != classNames.end())
                     className = found->second;
-        std::string address = textOf(s, "address");
+        std::string address = fieldAsWritten(s, "address");
         for (char& c : address)
             if (c == ',')
                 c = ' ';
         auto date = [&](const char* field) {
             return formatDate(s.contains(field) ? s.at(field) : Json(), utcOffsetMinutes);
         };
-        appendCsvLine(csv,
-                      {textOf(s, "rollNo"), textOf(s, "name"), className, textOf(s, "section"),
-                       textOf(s, "gender"), date("dob"), textOf(s, "phone"), textOf(s, "email"),
-                       textOf(s, "fatherName"), textOf(s, "motherName"), address, date("admissionDate")});
+        appendCsvLine(csv, {fieldAsWritten(s, "rollNo"), fieldAsWritten(s, "name"), className,
+                            fieldAsWritten(s, "section"), fieldAsWritten(s, "gender"), date("dob"),
+                            fieldAsWritten(s, "phone"), fieldAsWritten(s, "email"),
+                            fieldAsWritten(s, "fatherName"), fieldAsWritten(s, "motherName"), address,
+                            date("admissionDate")});
     }
     return csv;
 }

@@ -7,7 +7,7 @@
 #include "../common/json_depth.h"
 #include "../common/record_id.h"
 #include "../common/roll_order.h"
-#include "../store/kept_change.h"
+#include "../store/undo_change.h"
 #include "import_columns.h"
 #include "student_record.h"
 
@@ -24,18 +24,11 @@ constexpr std::int64_t kNewClassId = kMaxRecordId;
 
 // Trimmed, ASCII letters in lower case: how names and classes are compared.
 std::string folded(std::string_view text) {
-    std::string out = trimText(text);
+    std::string out = trimmed(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-std::string textField(const Json& record, const char* field) {
-    auto it = record.find(field);
-    if (it == record.end() || it->is_null())
-        return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 std::string inQuotes(std::string_view text) {
@@ -102,12 +95,12 @@ std::string choiceAsListed(const std::string& field, const std::string& text) {
 }
 
 std::string personKey(const Json& r) {
-    return folded(textField(r, "name")) + '\x1f' + folded(textField(r, "fatherName")) + '\x1f' +
-           trimText(textField(r, "dob"));
+    return folded(fieldAsWritten(r, "name")) + '\x1f' + folded(fieldAsWritten(r, "fatherName")) + '\x1f' +
+           trimmed(fieldAsWritten(r, "dob"));
 }
 
 std::string seatKey(const std::string& classKey, const Json& r) {
-    return classKey + '\x1f' + folded(textField(r, "rollNo"));
+    return classKey + '\x1f' + folded(fieldAsWritten(r, "rollNo"));
 }
 
 std::string classKeyOf(std::int64_t id) {
@@ -122,7 +115,7 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
     if (plan.csv.empty())
         throw RefusedError("The file is empty");
     for (const auto& h : plan.csv.front().cells)
-        plan.headings.push_back(trimText(h));
+        plan.headings.push_back(trimmed(h));
     plan.columns = choice.columns.empty() ? matchColumns(plan.headings) : choice.columns;
     if (plan.columns.size() != plan.headings.size())
         throw RefusedError("The column choice does not fit the file: choose the file again");
@@ -144,8 +137,8 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
     std::map<std::string, std::int64_t> classByName;
     for (const auto& c : store.getAllFields("classes", {"name"})) {
         const auto id = c.at("id").get<std::int64_t>();
-        plan.classNames[id] = textField(c, "name");
-        classByName.emplace(folded(textField(c, "name")), id);
+        plan.classNames[id] = fieldAsWritten(c, "name");
+        classByName.emplace(folded(fieldAsWritten(c, "name")), id);
     }
     std::set<std::string> ticked;
     for (const auto& n : choice.createClasses)
@@ -156,7 +149,7 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
     std::map<std::int64_t, std::string> names;
     for (const auto& s : store.getAllFields("students", {"name", "fatherName", "dob", "classId", "rollNo"})) {
         const auto id = s.at("id").get<std::int64_t>();
-        names[id] = textField(s, "name");
+        names[id] = fieldAsWritten(s, "name");
         byPerson.emplace(personKey(s), id);
         if (auto cls = recordIdOf(s.value("classId", Json())))
             bySeat.emplace(seatKey(classKeyOf(*cls), s), id);
@@ -182,13 +175,13 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
                 continue;
             std::string cell = i < row.cells.size() ? row.cells[i] : std::string();
             if (field == "className") {
-                className = trimText(cell);
+                className = trimmed(cell);
                 continue;
             }
             if (field == "dob" || field == "admissionDate") {
                 auto day = readDayFirstDate(cell);
                 if (!day && dateProblem.empty())
-                    dateProblem = labelOf(field) + " " + inQuotes(trimText(cell)) +
+                    dateProblem = labelOf(field) + " " + inQuotes(trimmed(cell)) +
                                   " is not a date that can be read (write it as 05/04/2015)";
                 cell = day.value_or("");
             } else {
@@ -196,7 +189,7 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
             }
             form[field] = cell;
         }
-        if (trimText(textField(form, "nationality")).empty())
+        if (trimmed(fieldAsWritten(form, "nationality")).empty())
             form["nationality"] = "Indian"; // as a new form starts
         std::int64_t classId = 0;
         if (!className.empty()) {
@@ -248,7 +241,7 @@ Plan planImport(RecordStore& store, std::string_view text, const ImportChoice& c
 
         const std::string person = personKey(p.record);
         const std::string seat = seatKey(p.classKey, p.record);
-        const std::string roll = textField(p.record, "rollNo");
+        const std::string roll = fieldAsWritten(p.record, "rollNo");
         if (auto it = personLine.find(person); it != personLine.end()) {
             bad("The same student as on line " + std::to_string(it->second));
             continue;
@@ -299,36 +292,6 @@ std::string classNameOf(const Plan& plan, const PlannedRow& p) {
 
 } // namespace
 
-ImportChoice importChoiceOf(const Json& choice) {
-    if (!choice.is_object())
-        throw RefusedError("The import choice must be an object");
-    ImportChoice out;
-    if (auto it = choice.find("columns"); it != choice.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw RefusedError("columns must be a list");
-        for (const auto& c : *it) {
-            if (!c.is_string())
-                throw RefusedError("columns must be a list of field names");
-            out.columns.push_back(c.get<std::string>());
-        }
-    }
-    if (auto it = choice.find("createClasses"); it != choice.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw RefusedError("createClasses must be a list");
-        for (const auto& c : *it) {
-            if (!c.is_string())
-                throw RefusedError("createClasses must be a list of class names");
-            out.createClasses.insert(c.get<std::string>());
-        }
-    }
-    if (auto it = choice.find("duplicates"); it != choice.end() && !it->is_null()) {
-        if (*it != "skip" && *it != "update")
-            throw RefusedError("duplicates must be \"skip\" or \"update\"");
-        out.updateExisting = *it == "update";
-    }
-    return out;
-}
-
 Json previewStudentImport(RecordStore& store, std::string_view csv, const ImportChoice& choice,
                           std::optional<CalendarDay> today) {
     return store.readTransaction([&] {
@@ -347,7 +310,7 @@ Json previewStudentImport(RecordStore& store, std::string_view csv, const Import
             if (p.kind == PlannedRow::Skip || p.kind == PlannedRow::Update) {
                 if (duplicates.size() < kListedRows)
                     duplicates.push_back({{"line", p.row->line},
-                                          {"name", textField(p.record, "name")},
+                                          {"name", fieldAsWritten(p.record, "name")},
                                           {"reason", p.kind == PlannedRow::Skip
                                                          ? p.reason
                                                          : "Already in the register: will be updated"}});
@@ -400,8 +363,8 @@ Json importStudents(RecordStore& store, std::string_view csv, const ImportChoice
         if (total == 0)
             throw RefusedError("No row of the file can be imported");
 
-        KeptChange kept;
-        kept.historyId = parseMomentMillis(now, 0).value_or(0);
+        UndoChange undo;
+        undo.historyId = parseMomentMillis(now, 0).value_or(0);
         // The ticked classes that rows go into, in the order the file names them.
         std::map<std::string, std::int64_t> created;
         for (const auto& p : plan.rows)
@@ -414,7 +377,7 @@ Json importStudents(RecordStore& store, std::string_view csv, const ImportChoice
                 const auto id =
                     store.add("classes", {{"name", nc.name}, {"code", ""}, {"sections", sections}});
                 created[p.classKey] = id;
-                kept.records.push_back({"classes", id, std::nullopt, store.getRaw("classes", id)});
+                undo.records.push_back({"classes", id, std::nullopt, store.getRaw("classes", id)});
             }
 
         std::size_t done = 0, added = 0, updated = 0;
@@ -435,14 +398,14 @@ Json importStudents(RecordStore& store, std::string_view csv, const ImportChoice
                 continue;
             }
             if (progress)
-                progress(done, total, textField(p.record, "name"));
+                progress(done, total, fieldAsWritten(p.record, "name"));
             ++done;
             if (auto it = created.find(p.classKey); it != created.end())
                 p.record["classId"] = it->second;
             if (p.kind == PlannedRow::Add) {
                 p.record["createdAt"] = now;
                 const auto id = store.add("students", std::move(p.record));
-                kept.records.push_back({"students", id, std::nullopt, store.getRaw("students", id)});
+                undo.records.push_back({"students", id, std::nullopt, store.getRaw("students", id)});
                 ++added;
                 continue;
             }
@@ -455,85 +418,20 @@ Json importStudents(RecordStore& store, std::string_view csv, const ImportChoice
                 stored["classId"] = p.record["classId"];
             stored["updatedAt"] = now;
             store.put("students", std::move(stored));
-            kept.records.push_back(
+            undo.records.push_back(
                 {"students", p.existingId, before, store.getRaw("students", p.existingId)});
             ++updated;
         }
-        keepChange(store, kept, KeptSlot::Import);
+        saveUndoChange(store, undo, UndoSlot::Import);
         if (progress)
             progress(total, total, "");
         return Json{{"added", added},
                     {"updated", updated},
                     {"skipped", plan.rows.size() - added - updated},
                     {"classesCreated", created.size()},
-                    {"importId", kept.historyId},
+                    {"importId", undo.historyId},
                     {"skippedCsv", skippedCsv},
                     {"skippedFileName", "students_skipped_" + now.substr(0, 10) + ".csv"}};
-    });
-}
-
-Json lastStudentImport(RecordStore& store) {
-    return store.readTransaction([&]() -> Json {
-        auto kept = keptChange(store, KeptSlot::Import);
-        if (!kept)
-            return nullptr;
-        std::size_t added = 0, updated = 0, classes = 0;
-        for (const auto& r : kept->records) {
-            if (r.store == "classes")
-                ++classes;
-            else
-                ++(r.before ? updated : added);
-        }
-        return Json{
-            {"importId", kept->historyId}, {"added", added}, {"updated", updated}, {"classes", classes}};
-    });
-}
-
-Json undoLastStudentImport(RecordStore& store, std::int64_t importId) {
-    return store.transaction([&] {
-        const std::string lead = "The import cannot be undone: ";
-        const KeptChange kept = keptChangeToUndo(store, KeptSlot::Import, importId, "import");
-
-        std::map<std::int64_t, std::string> addedNames, classNames;
-        std::size_t restored = 0;
-        for (const auto& r : kept.records) {
-            const Json now = r.after ? parseJsonText(*r.after) : Json::object();
-            if (r.store == "classes")
-                classNames[r.id] = textField(now, "name");
-            else if (!r.before)
-                addedNames[r.id] = textField(now, "name");
-            else
-                ++restored;
-        }
-        if (auto changed = firstChangedSince(store, kept)) {
-            if (changed->store == "classes")
-                throw RefusedError(lead + "class " + classNames[changed->id] + " has been changed since");
-            const Json was = parseJsonText(*changed->after);
-            throw RefusedError(lead + "the record of " + textField(was, "name") + " has been changed since");
-        }
-        // Records that hang on an added student would be left without one.
-        const std::pair<const char*, const char*> hanging[] = {
-            {"marks", "marks have been entered"},
-            {"feePayments", "fees have been collected"},
-            {"studentTransport", "transport has been assigned"},
-            {"transportPayments", "transport fees have been collected"},
-            {"workingDays", "working days have been entered"},
-            {"otherActivities", "activity grades have been entered"}};
-        for (const auto& [name, what] : hanging)
-            for (const auto& r : store.getAllFields(name, {"studentId"}))
-                if (auto sid = recordIdOf(r.value("studentId", Json())); sid && addedNames.count(*sid))
-                    throw RefusedError(lead + what + " for " + addedNames[*sid] + " since");
-        for (const auto& [id, name] : classNames) {
-            for (const auto& s : store.getByIndex("students", "by_class", Json(id)))
-                if (!addedNames.count(s.at("id").get<std::int64_t>()))
-                    throw RefusedError(lead + textField(s, "name") + " has been put in class " + name +
-                                       " since");
-            for (const char* setUp : {"subjects", "fees", "oaSubjects"})
-                if (!store.getByIndex(setUp, "by_class", Json(id)).empty())
-                    throw RefusedError(lead + "class " + name + " has been set up since");
-        }
-        putBackKeptChange(store, kept, KeptSlot::Import);
-        return Json{{"removed", addedNames.size()}, {"restored", restored}, {"classes", classNames.size()}};
     });
 }
 

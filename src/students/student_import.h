@@ -24,8 +24,9 @@ struct ImportChoice {
     bool updateExisting = false;
 };
 
-// The choice as the page sends it: {"columns": [...], "createClasses": [...], "duplicates":
-// "skip" | "update"}; anything missing takes its default. Throws RefusedError for a malformed one.
+// The choice as the page sends it (import_columns.cpp): {"columns": [...], "createClasses": [...],
+// "duplicates": "skip" | "update"}; anything missing takes its default. Throws RefusedError for a malformed
+// one.
 ImportChoice importChoiceOf(const Json& choice);
 
 // What importing the file would do, without writing anything: {"headings", "columns" (the field each

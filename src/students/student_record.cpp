@@ -159,7 +159,7 @@ Json normaliseStudent(const Json& form) {
         if (name == "classId") {
             // A form control gives text; links hold numbers.
             if (value.is_string()) {
-                std::string t = trimText(value.get<std::string>());
+                std::string t = trimmed(value.get<std::string>());
                 if (t.empty()) {
                     out[name] = "";
                     continue;
@@ -184,9 +184,9 @@ Json normaliseStudent(const Json& form) {
         if (value.is_null()) {
             out[name] = name == "specialAttention" ? "No" : "";
         } else if (value.is_string()) {
-            out[name] = name == "photo" ? value.get<std::string>() : trimText(value.get<std::string>());
+            out[name] = name == "photo" ? value.get<std::string>() : trimmed(value.get<std::string>());
         } else if (value.is_number() && name != "photo") {
-            out[name] = trimText(value.dump());
+            out[name] = trimmed(value.dump());
         } else {
             refuseField(name, std::string(f.label) + " must be text");
         }

@@ -569,7 +569,7 @@ test('a realistic school looks finished at 1280 × 800 and 1024 × 650', async (
         return out;
       }, key);
       expect(spill).toEqual([]);
-      await page.screenshot({ path: `/tmp/academic-${key}-${width}x${height}.png` });
+      await page.screenshot({ path: test.info().outputPath(`academic-${key}-${width}x${height}.png`) });
     }
     // The form stays in view when the list is scrolled.
     await tab(page, '🏫 Class Master');

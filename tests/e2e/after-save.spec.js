@@ -87,7 +87,7 @@ test('a saved route is never overwritten by the next route typed', async ({ page
     'Route 9',
   ]);
   await page.setViewportSize({ width: 1366, height: 768 });
-  await page.screenshot({ path: '/tmp/sorvint-route-after-save-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-route-after-save-1366.png') });
 });
 
 test('Assign Transport keeps the class after a save and offers the next student', async ({ page }) => {
@@ -168,5 +168,5 @@ test('the fee structure form says it edits the saved structure of its class', as
   await page.selectOption('#feeClass', String(ids.c12));
   await expect(page.locator('#feeFormMode')).toBeVisible();
   await page.setViewportSize({ width: 1366, height: 768 });
-  await page.screenshot({ path: '/tmp/sorvint-fee-form-editing-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-fee-form-editing-1366.png') });
 });

@@ -85,7 +85,7 @@ test('summary shows every store with its count, and the page looks right', async
   await expect(page.locator('#includeList input:checked')).toHaveCount(6);
   await expect(page.locator('#restoreBtn')).toBeDisabled();
   await expect(page.locator('#fileInfo')).toBeHidden();
-  await page.screenshot({ path: '/tmp/backup-page.png', fullPage: true });
+  await page.screenshot({ path: test.info().outputPath('backup-page.png'), fullPage: true });
 });
 
 test('an export of the transport group holds exactly its stores and the school name', async ({ page }) => {
@@ -120,7 +120,7 @@ test('export, full reset and Replace All bring every record back; Merge twice eq
   await expect(page.locator('.confirm-message')).toContainText('ALL DATA WILL BE DELETED');
   await page.click('.confirm-delete');
   await expect(page.locator('.confirm-message')).toContainText('Last chance!');
-  await page.screenshot({ path: '/tmp/backup-reset-confirm.png' });
+  await page.screenshot({ path: test.info().outputPath('backup-reset-confirm.png') });
   await page.click('.confirm-delete');
   await expect(toast(page, 'All the data has been deleted.', 'success')).toBeVisible();
   await page.waitForURL(/school-setup\.html/);
@@ -139,7 +139,7 @@ test('export, full reset and Replace All bring every record back; Merge twice eq
   await expect(log).toContainText('✅ students: 2 records restored');
   await expect(log).toContainText('✅ Restore complete! Total: 16 records');
   await expect(toast(page, 'Restore complete! 16 records restored.', 'success')).toBeVisible();
-  await page.screenshot({ path: '/tmp/backup-restored.png', fullPage: true });
+  await page.screenshot({ path: test.info().outputPath('backup-restored.png'), fullPage: true });
   expect(await everything()).toEqual(before);
   // The numbering moved past the restored ids.
   expect(await srv.invoke('dbAdd', 'feePayments', { receiptNo: 'RCP-0041' })).toBe(41);
@@ -209,7 +209,7 @@ test('records that cannot be written are counted, logged and warned about', asyn
   await expect(log).toContainText('⏭ fees: skip (0 records)');
   await expect(log).toContainText('⚠️ 6 An error occurred in the records');
   await expect(toast(page, '6 could not be restored', 'warning')).toBeVisible();
-  await page.screenshot({ path: '/tmp/backup-errors.png', fullPage: true });
+  await page.screenshot({ path: test.info().outputPath('backup-errors.png'), fullPage: true });
   expect(await everything()).toEqual(before);
 });
 

@@ -31,7 +31,7 @@ async function lookFinished(page, name) {
     await page.setViewportSize({ width: w, height: h });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     expect(overflow).toBeLessThanOrEqual(0);
-    await page.screenshot({ path: `/tmp/sorvint-dashboard-${name}-${w}.png` });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-dashboard-${name}-${w}.png`) });
   }
 }
 
@@ -191,7 +191,7 @@ test.describe('with classes, students, fee structures and payments', () => {
       await expect.poll(measure).toEqual(Array(5).fill({ lines: 1, fits: true, readable: true }));
       // Small figures keep the usual size.
       expect(await page.locator('#statStudents').evaluate((v) => getComputedStyle(v).fontSize)).toBe('28px');
-      await page.screenshot({ path: `/tmp/sorvint-dashboard-crores-${w}.png` });
+      await page.screenshot({ path: test.info().outputPath(`sorvint-dashboard-crores-${w}.png`) });
     }
   });
 });

@@ -57,7 +57,7 @@ test('the fee and transport searches find by the father’s name and show it bes
   await expect(page.locator('#feeBody tr')).toHaveCount(1);
   await expect(page.locator('#feeBody tr td').first()).toContainText('Ramesh KumarFather: Dinesh Saini');
   await page.setViewportSize({ width: 1366, height: 768 });
-  await page.screenshot({ path: '/tmp/sorvint-fee-search-father-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-fee-search-father-1366.png') });
 
   await openPage(page, srv, 'transport.html');
   await page.click('.tab-btn[data-tab="students"]');
@@ -68,5 +68,5 @@ test('the fee and transport searches find by the father’s name and show it bes
   await page.fill('#colSearch', 'suresh');
   await expect(page.locator('#colBody tr')).toHaveCount(1);
   await expect(page.locator('#colBody .father-name')).toHaveText('Father: Suresh Kumar');
-  await page.screenshot({ path: '/tmp/sorvint-transport-search-father-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-transport-search-father-1366.png') });
 });

@@ -263,7 +263,7 @@ test('a receipt names every instalment its payment covered, the amount in words 
         [1024, 650],
       ]) {
         await page.setViewportSize({ width: w, height: h });
-        await page.screenshot({ path: `/tmp/sorvint-finance-receipt-words-${w}.png` });
+        await page.screenshot({ path: test.info().outputPath(`sorvint-finance-receipt-words-${w}.png`) });
       }
     await page.locator('#receiptModal .btn-close').click();
   }
@@ -287,7 +287,7 @@ test('the receipt prints itself in its window and saves as one A5 page', async (
   await page.fill('#collectAmount', '3000');
   await page.click('#collectBtn');
   await expect(page.locator('#receiptModal')).toBeVisible();
-  await page.screenshot({ path: '/tmp/sorvint-finance-receipt-1280.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-finance-receipt-1280.png') });
 
   const [popup] = await Promise.all([
     page.waitForEvent('popup'),
@@ -317,7 +317,7 @@ test('the receipt prints itself in its window and saves as one A5 page', async (
   const pdf = path.join(dir, 'Receipt-RCP-0042.pdf');
   await file.saveAs(pdf);
   const facts = pdfFacts(pdf);
-  fs.copyFileSync(facts.png, '/tmp/sorvint-finance-receipt-pdf.png');
+  fs.copyFileSync(facts.png, test.info().outputPath('sorvint-finance-receipt-pdf.png'));
   expect(facts.info).toMatch(/Pages:\s+1\n/);
   const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(facts.info);
   const mm = (pts) => (Number(pts) * 25.4) / 72;
@@ -478,18 +478,18 @@ test('a realistic school on both tabs at both window sizes', async ({ page }) =>
     expect(
       await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
     ).toBeLessThanOrEqual(0);
-    await page.screenshot({ path: `/tmp/sorvint-finance-master-${w}.png` });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-finance-master-${w}.png`) });
     await collectionTab(page);
     await expect(page.locator('#feePageText')).toHaveText('Page 1 of 2 (30 students)');
     expect(
       await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
     ).toBeLessThanOrEqual(0);
-    await page.screenshot({ path: `/tmp/sorvint-finance-fees-${w}.png` });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-finance-fees-${w}.png`) });
   }
   await page.click('#feeNext');
   await expect(page.locator('#feePageText')).toHaveText('Page 2 of 2 (30 students)');
   await expect(page.locator('#feeBody tr')).toHaveCount(10);
   await expect(page.locator('#feeNext')).toBeDisabled();
   await openCollectFor(page, 'Diya Singh');
-  await page.screenshot({ path: '/tmp/sorvint-finance-collect-1024.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-finance-collect-1024.png') });
 });

@@ -326,7 +326,7 @@ test.describe('the frame', () => {
     await expect(skip).toHaveText('Skip to the form');
     await expect(skip).toBeInViewport();
     await page.screenshot({
-      path: '/tmp/sorvint-skip-link.png',
+      path: test.info().outputPath('sorvint-skip-link.png'),
       clip: { x: 0, y: 0, width: 400, height: 160 },
     });
     await page.keyboard.press('Enter');

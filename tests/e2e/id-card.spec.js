@@ -1,14 +1,10 @@
 const { test, expect } = require('@playwright/test');
 const { execFileSync } = require('child_process');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const { useServer } = require('./server');
 const { openPage, toast } = require('./pages');
 const { drawImages, SCHOOL, seedClass } = require('./id_card_seed');
 
 const srv = useServer(test);
-const SHOTS = process.env.SORVINT_SHOTS || path.join(os.tmpdir(), 'sorvint-id-cards');
 
 test.describe.configure({ mode: 'serial' });
 
@@ -16,7 +12,6 @@ let images;
 const classes = {};
 
 test.beforeAll(async ({ browser }) => {
-  fs.mkdirSync(SHOTS, { recursive: true });
   const page = await browser.newPage();
   await srv.open(page, 'school-setup.html');
   images = await drawImages(page, 13);
@@ -57,7 +52,7 @@ async function watchPdfImages(page) {
 
 function pdfPages(file, stem) {
   const info = execFileSync('pdfinfo', [file]).toString();
-  execFileSync('pdftoppm', ['-r', '60', '-png', file, path.join(SHOTS, stem)]);
+  execFileSync('pdftoppm', ['-r', '60', '-png', file, test.info().outputPath(stem)]);
   return {
     pages: Number(/Pages:\s+(\d+)/.exec(info)[1]),
     size: /Page size:\s+([\d.]+ x [\d.]+)/.exec(info)[1],
@@ -123,7 +118,7 @@ test.describe('the A4 PDF', () => {
         expect(p.x).toBeCloseTo(8 + col * (sw + 4) + (sw - p.w) / 2, 3);
         expect(p.y).toBeCloseTo(8 + row * (sh + 4), 3);
       });
-      const saved = path.join(SHOTS, 'cards-' + c.design + '.pdf');
+      const saved = test.info().outputPath('cards-' + c.design + '.pdf');
       await file.saveAs(saved);
       const facts = pdfPages(saved, 'pdf-' + c.design);
       expect(facts.pages).toBe(c.perPage.length);
@@ -197,8 +192,8 @@ test('the print sheet opens in its own window, prints itself once loaded and kee
   await expect(popup.locator('.idc-card')).toHaveCount(9);
   await expect.poll(() => page.evaluate(() => window.sheetClosed === true)).toBe(true);
   await popup.setViewportSize({ width: 860, height: 1050 });
-  await popup.screenshot({ path: path.join(SHOTS, 'print-window.png') });
-  const preview = path.join(SHOTS, 'print-sheet.pdf');
+  await popup.screenshot({ path: test.info().outputPath('print-window.png') });
+  const preview = test.info().outputPath('print-sheet.pdf');
   await popup.pdf({ path: preview, preferCSSPageSize: true, printBackground: true });
   expect(pdfPages(preview, 'print-sheet').pages).toBe(2);
 });
@@ -206,7 +201,7 @@ test('the print sheet opens in its own window, prints itself once loaded and kee
 test('the page printed itself: the cards alone, eight Classic cards a sheet', async ({ page }) => {
   await openCards(page);
   await choose(page, classes.nine, 'Classic');
-  const file = path.join(SHOTS, 'page-print.pdf');
+  const file = test.info().outputPath('page-print.pdf');
   await page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
   expect(pdfPages(file, 'page-print').pages).toBe(2);
   await page.locator('.layout-chips .radio-btn', { hasText: 'Portrait' }).click();
@@ -261,6 +256,27 @@ test('a class name that no file may hold gives a safe download name', async ({ p
   await expect(page.locator('.idc-photo-none')).toHaveText('👤');
 });
 
+// How the cards of the class lie on the page: every card whole inside the grid, each with its photo
+// drawn, and nothing pushing the page sideways.
+function cardsLayout(page) {
+  return page.evaluate(() => {
+    const grid = document.getElementById('cardsGrid').getBoundingClientRect();
+    const cards = Array.from(document.querySelectorAll('#cardsGrid .idc-card'));
+    return {
+      cards: cards.length,
+      outsideTheGrid: cards.filter(function (c) {
+        const r = c.getBoundingClientRect();
+        return r.width === 0 || r.height === 0 || r.left < grid.left - 0.5 || r.right > grid.right + 0.5;
+      }).length,
+      withoutPhoto: cards.filter(function (c) {
+        const photo = c.querySelector('.idc-photo');
+        return !photo || !/^url\(/.test(getComputedStyle(photo).backgroundImage);
+      }).length,
+      sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+    };
+  });
+}
+
 test('screenshots of a realistic class', async ({ page }) => {
   for (const [w, h] of [
     [1280, 800],
@@ -270,7 +286,13 @@ test('screenshots of a realistic class', async ({ page }) => {
     await openCards(page);
     for (const design of ['Classic', 'Portrait', 'Modern']) {
       await choose(page, classes.thirteen, design);
-      await page.screenshot({ path: path.join(SHOTS, `page-${design}-${w}x${h}.png`) });
+      expect(await cardsLayout(page), `${design} at ${w}x${h}`).toEqual({
+        cards: 13,
+        outsideTheGrid: 0,
+        withoutPhoto: 0,
+        sideways: 0,
+      });
+      await page.screenshot({ path: test.info().outputPath(`page-${design}-${w}x${h}.png`) });
     }
   }
 });

@@ -3,12 +3,10 @@
 // with the skipped rows, and the undo of the last import.
 const { test, expect } = require('@playwright/test');
 const fs = require('fs');
-const path = require('path');
 const { useServer } = require('./server');
 const { openPage, toast, confirmBox, clearStores } = require('./pages');
 
 const srv = useServer(test);
-const SHOTS = path.join(__dirname, '..', '..', 'test-results', 'import-shots');
 
 function person(name, extra) {
   return {
@@ -30,7 +28,7 @@ async function shoot(page, name) {
     [1024, 650],
   ]) {
     await page.setViewportSize({ width: w, height: h });
-    await page.screenshot({ path: path.join(SHOTS, `${name}-${w}x${h}.png`) });
+    await page.screenshot({ path: test.info().outputPath(`${name}-${w}x${h}.png`) });
   }
   await page.setViewportSize({ width: 1280, height: 800 });
 }

@@ -71,7 +71,7 @@ test('a student is registered with the keyboard alone', async ({ page }) => {
   await expect(female).toHaveClass(/checked/);
   await expect(female).toHaveClass(/focus-ring/);
   await expect(male).not.toHaveClass(/checked/);
-  await page.locator('#genderGroup').screenshot({ path: '/tmp/sorvint-focused-chip.png' });
+  await page.locator('#genderGroup').screenshot({ path: test.info().outputPath('sorvint-focused-chip.png') });
 
   await page.keyboard.press('Tab');
   expect(await focusedId(page)).toBe('dob');
@@ -139,7 +139,7 @@ test('Esc closes each kind of dialog as Cancel, focus held inside and given back
     await page.keyboard.press(i % 3 === 2 ? 'Shift+Tab' : 'Tab');
     expect(await inside()).toBe(true);
   }
-  await page.screenshot({ path: '/tmp/sorvint-dialog-focus.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-dialog-focus.png') });
   await page.keyboard.press('Escape');
   await expect(modal).toBeHidden();
   expect(await focusedId(page)).toBe('admissionFormBtn');
@@ -398,7 +398,7 @@ test("an address that names no page shows the program's own page, with the way b
   await expect(page.locator('#notFoundAddress')).toHaveText('/reports/nowhere.html');
   await expect(page.locator('.sidebar .nav-link')).toHaveCount(14);
   await expect(page.locator('#toDashboard')).toBeFocused();
-  await page.screenshot({ path: '/tmp/sorvint-not-found.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-not-found.png') });
 
   // Scripts and pictures that are missing stay a bare refusal.
   const script = await page.request.get(srv.base + '/js/nowhere.js');

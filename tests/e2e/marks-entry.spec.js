@@ -392,7 +392,10 @@ test('typed marks are thrown away by a sidebar click without a question', async 
     await page.setViewportSize({ width: w, height: h });
     await page.click('a.nav-link[href="students.html"]');
     await expect(box).toBeVisible();
-    await page.screenshot({ path: `/tmp/sorvint-marks-unsaved-${w}x${h}.png`, animations: 'disabled' });
+    await page.screenshot({
+      path: test.info().outputPath(`sorvint-marks-unsaved-${w}x${h}.png`),
+      animations: 'disabled',
+    });
     await page.keyboard.press('Escape');
   }
   await page.click('a.nav-link[href="students.html"]');
@@ -567,7 +570,7 @@ test('marks entry shows only three rows above the sticky save bar', async ({ pag
         }).length;
       });
       const name = tab.split(' ')[1].toLowerCase();
-      await page.screenshot({ path: `/tmp/sorvint-marks-rows-${name}-${w}x${h}.png` });
+      await page.screenshot({ path: test.info().outputPath(`sorvint-marks-rows-${name}-${w}x${h}.png`) });
       expect(rows, `${tab} at ${w}×${h}`).toBeGreaterThanOrEqual(least);
     }
   }

@@ -1,21 +1,16 @@
 const { test, expect } = require('@playwright/test');
 const { execFileSync } = require('child_process');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const { useServer } = require('./server');
 const { openPage, toast } = require('./pages');
 const { drawImages, SCHOOL, seedClass } = require('./id_card_seed');
 
 const srv = useServer(test);
-const SHOTS = process.env.SORVINT_SHOTS || path.join(os.tmpdir(), 'sorvint-letters');
 
 test.describe.configure({ mode: 'serial' });
 
 const classes = {};
 
 test.beforeAll(async ({ browser }) => {
-  fs.mkdirSync(SHOTS, { recursive: true });
   const page = await browser.newPage();
   await srv.open(page, 'school-setup.html');
   const images = await drawImages(page, 10);
@@ -58,7 +53,7 @@ async function fillRow(page, i, values) {
 }
 
 function pdfPageCount(file, stem) {
-  execFileSync('pdftoppm', ['-r', '50', '-png', file, path.join(SHOTS, stem)]);
+  execFileSync('pdftoppm', ['-r', '50', '-png', file, test.info().outputPath(stem)]);
   return Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file]).toString())[1]);
 }
 
@@ -149,7 +144,7 @@ test('ten letters print as ten pages, and stay in the print area while the dialo
     '________—Hindi',
   );
 
-  const file = path.join(SHOTS, 'letters-sa.pdf');
+  const file = test.info().outputPath('letters-sa.pdf');
   await page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
   expect(pdfPageCount(file, 'letters-sa')).toBe(10);
 
@@ -174,7 +169,7 @@ test('FA letters on paper, and screenshots of the page', async ({ page }) => {
   await expect(page.locator('#letterPreview .pl-letter')).toBeVisible();
   await page.click('#printBtn');
   await expect.poll(() => page.evaluate(() => window.printed)).toEqual([10]);
-  const file = path.join(SHOTS, 'letters-fa.pdf');
+  const file = test.info().outputPath('letters-fa.pdf');
   await page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
   expect(pdfPageCount(file, 'letters-fa')).toBe(10);
   for (const [w, h] of [
@@ -182,8 +177,8 @@ test('FA letters on paper, and screenshots of the page', async ({ page }) => {
     [1024, 650],
   ]) {
     await page.setViewportSize({ width: w, height: h });
-    await page.screenshot({ path: path.join(SHOTS, `letters-${w}x${h}.png`) });
-    await page.screenshot({ path: path.join(SHOTS, `letters-full-${w}x${h}.png`), fullPage: true });
+    await page.screenshot({ path: test.info().outputPath(`letters-${w}x${h}.png`) });
+    await page.screenshot({ path: test.info().outputPath(`letters-full-${w}x${h}.png`), fullPage: true });
   }
 });
 
@@ -215,7 +210,7 @@ test('the letter timetable keeps its bottom line and its headings as written', a
   await expect(page.locator('#letterPreview .pl-letter')).toBeVisible();
   await page
     .locator('#letterPreview .pl-letter')
-    .screenshot({ path: path.join(SHOTS, 'letter-sa-table.png') });
+    .screenshot({ path: test.info().outputPath('letter-sa-table.png') });
   const sa = {
     headings: [
       ['Date', 'none'],
@@ -243,7 +238,7 @@ test('the letter timetable keeps its bottom line and its headings as written', a
   await expect(page.locator('#letterPreview .pl-fa')).toBeVisible();
   await page
     .locator('#letterPreview .pl-letter')
-    .screenshot({ path: path.join(SHOTS, 'letter-fa-table.png') });
+    .screenshot({ path: test.info().outputPath('letter-fa-table.png') });
   const fa = {
     headings: [
       ['Subject(s)', 'none'],

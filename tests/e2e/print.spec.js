@@ -40,7 +40,7 @@ test.describe('openPrintHtml in a browser', () => {
     await expect(popup.locator('#t')).toHaveText('₹1,500 — शुल्क रसीद');
     await expect.poll(() => page.evaluate(() => window.__printed === true)).toBe(true);
     expect(await page.evaluate(() => window.__features)).toBe('width=860,height=1050');
-    await popup.screenshot({ path: '/tmp/sorvint-print-popup.png' });
+    await popup.screenshot({ path: test.info().outputPath('sorvint-print-popup.png') });
   });
 
   test('a document that prints itself is asked to print once', async ({ page }) => {

@@ -55,7 +55,7 @@ async function shoot(page, name) {
     await page.setViewportSize({ width: w, height: h });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     expect(overflow).toBeLessThanOrEqual(0);
-    await page.screenshot({ path: `/tmp/sorvint-promo-${name}-${w}.png` });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-promo-${name}-${w}.png`) });
   }
   await page.setViewportSize({ width: 1280, height: 800 });
 }
@@ -199,7 +199,7 @@ test('promotion undo asks "↩ Undo", not "Delete"', async ({ page }) => {
   await page.click('#undoBtn');
   await expect(confirmBox(page).getByRole('button')).toHaveText(['Cancel', '↩ Undo']);
   await expect(confirmBox(page).locator('.confirm-accept')).not.toHaveClass(/confirm-delete/);
-  await confirmBox(page).screenshot({ path: '/tmp/sorvint-promo-undo-confirm.png' });
+  await confirmBox(page).screenshot({ path: test.info().outputPath('sorvint-promo-undo-confirm.png') });
   await page.keyboard.press('Escape');
   await expect(confirmBox(page)).toHaveCount(0);
   expect(await srv.invoke('getStudentsByClass', ids.to)).toHaveLength(1);

@@ -66,12 +66,12 @@ test('registration errors come all at once, each beside its field, the first foc
   await expect(page.locator('#name')).toBeInViewport();
   await expect(toast(page, 'Error: Full Name is required; Please select gender', 'error')).toBeVisible();
   await expect(page.locator('#submitBtn')).toBeEnabled();
-  await page.screenshot({ path: '/tmp/sorvint-registration-errors-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-registration-errors-1366.png') });
   await page.locator('#phone').scrollIntoViewIfNeeded();
-  await page.screenshot({ path: '/tmp/sorvint-registration-errors-phone-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-registration-errors-phone-1366.png') });
   await page.setViewportSize({ width: 1024, height: 650 });
   await page.locator('#name').scrollIntoViewIfNeeded();
-  await page.screenshot({ path: '/tmp/sorvint-registration-errors-1024.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-registration-errors-1024.png') });
 
   // A corrected field loses its mark at once; the others keep theirs until the next save.
   await page.fill('#name', 'Meena Kumari');

@@ -152,7 +152,8 @@ test('each report under its band; screenshots at both window sizes', async ({ pa
     await expect(page.locator('.report-card')).toHaveCount(6);
     await expect(page.locator('#reportControls')).toBeHidden();
     await expect(page.locator('#reportClass option')).toHaveText(['All Classes', 'Class 10', 'Class 2']);
-    if (size.width === 1280) await page.screenshot({ path: `/tmp/sorvint-reports-cards-${size.width}.png` });
+    if (size.width === 1280)
+      await page.screenshot({ path: test.info().outputPath(`sorvint-reports-cards-${size.width}.png`) });
     for (const r of REPORTS) {
       await run(page, r.card);
       await expect(page.locator('#reportCards')).toBeHidden();
@@ -162,13 +163,15 @@ test('each report under its band; screenshots at both window sizes', async ({ pa
         'Saraswati <b>Vidya</b> Mandir · Generated: 5/4/2025',
       );
       expect(await rowTexts(page)).toEqual(r.rows);
-      await page.screenshot({ path: `/tmp/sorvint-reports-${r.key}-${size.width}.png` });
+      await page.screenshot({ path: test.info().outputPath(`sorvint-reports-${r.key}-${size.width}.png`) });
       await page.click('#closeBtn');
     }
     await run(page, 'Marks Summary');
     await page.selectOption('#reportClass', String(ids.c10));
     await expect(page.locator('.report-title')).toHaveText('📈 Marks Summary — Class 10');
-    await page.screenshot({ path: `/tmp/sorvint-reports-marks-summary-${size.width}.png` });
+    await page.screenshot({
+      path: test.info().outputPath(`sorvint-reports-marks-summary-${size.width}.png`),
+    });
   }
   await expect(page.locator('.report-total')).toHaveCount(0);
 });
@@ -325,7 +328,14 @@ test('the printed page holds the report alone, its band in colour', async ({ pag
   const pdf = path.join(dir, 'report.pdf');
   await page.pdf({ path: pdf, format: 'A4', printBackground: true });
   expect(execFileSync('pdfinfo', [pdf]).toString()).toMatch(/Pages:\s+1\n/);
-  execFileSync('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, '/tmp/sorvint-reports-print']);
+  execFileSync('pdftoppm', [
+    '-r',
+    '60',
+    '-png',
+    '-singlefile',
+    pdf,
+    test.info().outputPath('sorvint-reports-print'),
+  ]);
   const text = execFileSync('pdftotext', [pdf, '-']).toString();
   expect(text).toContain('Fee Collection Summary');
   expect(text).not.toContain('Generate important school reports here');
@@ -364,7 +374,7 @@ test('the printed register keeps every column on A4 across, with its band above 
     const print = async (name) => {
       const pdf = path.join(dir, name + '.pdf');
       await page.pdf({ path: pdf, format: 'A4', preferCSSPageSize: true, printBackground: true });
-      execFileSync('pdftoppm', ['-r', '60', '-png', pdf, '/tmp/sorvint-reports-' + name]);
+      execFileSync('pdftoppm', ['-r', '60', '-png', pdf, test.info().outputPath('sorvint-reports-' + name)]);
       const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
       const size = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(execFileSync('pdfinfo', [pdf]).toString());
       const text = (first, last = first) =>

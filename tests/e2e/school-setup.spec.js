@@ -238,6 +238,6 @@ test('the page looks finished at 1280 x 800 and at 1024 x 650', async ({ page })
     await page.setViewportSize({ width: w, height: h });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     expect(overflow).toBeLessThanOrEqual(0);
-    await page.screenshot({ path: `/tmp/sorvint-school-setup-${w}.png`, fullPage: true });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-school-setup-${w}.png`), fullPage: true });
   }
 });

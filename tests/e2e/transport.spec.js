@@ -251,7 +251,7 @@ test('no month scrolled out of sight starts ticked: ticking April to July asks f
     'For April 2026 · May 2026 · June 2026 · July 2026',
   );
   await expect(page.locator('#collectMonth')).toHaveValue('April 2026 · May 2026 · June 2026 · July 2026');
-  await page.screenshot({ path: '/tmp/sorvint-transport-collect-ticked-1366.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-transport-collect-ticked-1366.png') });
   // Every tick taken away again: back to the dialog's own month.
   for (let i = 0; i < 4; i++) await ticks.nth(i).uncheck();
   await expect(page.locator('#collectAmount')).toHaveValue('650');
@@ -270,7 +270,7 @@ test('no month scrolled out of sight starts ticked: ticking April to July asks f
     [1024, 650],
   ]) {
     await page.setViewportSize({ width: w, height: h });
-    await page.screenshot({ path: `/tmp/sorvint-transport-receipt-${w}.png` });
+    await page.screenshot({ path: test.info().outputPath(`sorvint-transport-receipt-${w}.png`) });
   }
   const booked = (await srv.invoke('getAllTransportPayments')).filter((p) => p.studentId === ids.ravi);
   expect(booked.map((p) => [p.month, p.year, p.amount])).toEqual([
@@ -344,7 +344,10 @@ test('editing an assignment cannot move it to another student', async ({ page })
   await expect(page.locator('#assignStudent')).toHaveValue(String(ids.asha));
   await expect(page.locator('#assignStudent')).toBeDisabled();
   await expect(page.locator('#assignClass')).toBeDisabled();
-  await page.screenshot({ path: '/tmp/sorvint-transport-edit-assignment.png', animations: 'disabled' });
+  await page.screenshot({
+    path: test.info().outputPath('sorvint-transport-edit-assignment.png'),
+    animations: 'disabled',
+  });
   await page.fill('#assignFee', '450');
   await page.click('#saveAssignBtn');
   await expect(toast(page, 'Student transport saved!')).toBeVisible();
@@ -379,7 +382,10 @@ test('a receipt number taken by another collection meanwhile moves to the next o
     toast(page, 'Receipt No. TR-0008 was taken by another collection; this receipt is TR-0009', 'info'),
   ).toBeVisible();
   await expect(receiptSheet(page).locator('.rc-row').first()).toHaveText('Receipt No.TR-0009');
-  await page.screenshot({ path: '/tmp/sorvint-transport-receipt-moved.png', animations: 'disabled' });
+  await page.screenshot({
+    path: test.info().outputPath('sorvint-transport-receipt-moved.png'),
+    animations: 'disabled',
+  });
   const payments = await srv.invoke('getTransportPaymentsByStudent', ids.asha);
   expect(payments.map((p) => [p.month, p.receiptNo])).toEqual([
     [9, 'TR-0007'],
@@ -394,7 +400,7 @@ test('the receipt prints itself in the print window, and downloads as an A5 PDF'
   await colRow(page, 'Asha').getByRole('button', { name: '💳 Collect' }).click();
   await page.click('#collectBtn');
   await expect(page.locator('#receiptModal')).toBeVisible();
-  await page.screenshot({ path: '/tmp/sorvint-transport-receipt-1280.png' });
+  await page.screenshot({ path: test.info().outputPath('sorvint-transport-receipt-1280.png') });
   await page.evaluate(() => {
     const realOpen = window.open;
     window.open = function () {
@@ -425,7 +431,14 @@ test('the receipt prints itself in the print window, and downloads as an A5 PDF'
   const mm = (pts) => (Number(pts) * 25.4) / 72;
   expect(mm(size[1])).toBeCloseTo(148, 0);
   expect(mm(size[2])).toBeCloseTo(210, 0);
-  execFileSync('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, '/tmp/sorvint-transport-a5']);
+  execFileSync('pdftoppm', [
+    '-r',
+    '60',
+    '-png',
+    '-singlefile',
+    pdf,
+    test.info().outputPath('sorvint-transport-a5'),
+  ]);
 });
 
 // A receipt PDF is made once at a time: while it is being made its button waits, and comes back
@@ -477,11 +490,17 @@ test('the three tabs fit both window sizes', async ({ page }) => {
       expect(
         await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
       ).toBeLessThanOrEqual(0);
-      await page.screenshot({ path: `/tmp/sorvint-transport-${name}-${w}.png`, animations: 'disabled' });
+      await page.screenshot({
+        path: test.info().outputPath(`sorvint-transport-${name}-${w}.png`),
+        animations: 'disabled',
+      });
     }
   }
   await expect(page.locator('#colPageText')).toHaveText('Page 1 of 2 (25 students)');
   await colRow(page, 'Student 1').first().getByRole('button').click();
   await expect(page.locator('#collectModal')).toBeVisible();
-  await page.screenshot({ path: '/tmp/sorvint-transport-collect-1024.png', animations: 'disabled' });
+  await page.screenshot({
+    path: test.info().outputPath('sorvint-transport-collect-1024.png'),
+    animations: 'disabled',
+  });
 });

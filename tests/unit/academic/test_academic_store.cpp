@@ -68,12 +68,18 @@ TEST_F(AcademicStoreTest, AnEditOfADeletedRecordDoesNotBringItBack) {
     deleteSubjectCascade(store, subj);
     store.remove("oaSubjects", act);
     deleteClassCascade(store, cls);
-    EXPECT_NE(refusal([&] { saveClassForm(store, {{"id", cls}, {"name", "KG"}}); }), "");
-    EXPECT_NE(refusal([&] {
+    EXPECT_EQ(refusal([&] {
+                  saveClassForm(store, {{"id", cls}, {"name", "KG"}});
+              }),
+              "This class no longer exists. Cancel the edit and add it again.");
+    EXPECT_EQ(refusal([&] {
                   saveSubjectForm(store, {{"id", subj}, {"classId", 1}, {"name", "R"}, {"type", "Main"}});
               }),
-              "");
-    EXPECT_NE(refusal([&] { saveOASubjectForm(store, {{"id", act}, {"classId", 1}, {"name", "P"}}); }), "");
+              "This subject no longer exists. Cancel the edit and add it again.");
+    EXPECT_EQ(refusal([&] {
+                  saveOASubjectForm(store, {{"id", act}, {"classId", 1}, {"name", "P"}});
+              }),
+              "This activity no longer exists. Cancel the edit and add it again.");
     EXPECT_EQ(store.count("classes") + store.count("subjects") + store.count("oaSubjects"), 0);
 }
 

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 #include <set>
 
 using namespace sorvint;
+namespace fs = std::filesystem;
 
 class DispatcherTest : public ::testing::Test {
   protected:
@@ -23,68 +29,52 @@ class DispatcherTest : public ::testing::Test {
     }
 };
 
-TEST_F(DispatcherTest, EveryStoreOperationIsACommand) {
-    for (const char* name : {"dbAdd",
-                             "dbPut",
-                             "dbGet",
-                             "dbDelete",
-                             "dbGetAll",
-                             "dbGetByIndex",
-                             "dbClear",
-                             "saveSchoolInfo",
-                             "loadSchoolInfo",
-                             "saveStudent",
-                             "getStudent",
-                             "deleteStudent",
-                             "getAllStudents",
-                             "getStudentsByClass",
-                             "saveClass",
-                             "getAllClasses",
-                             "getClass",
-                             "deleteClass",
-                             "saveSubject",
-                             "getSubjectsByClass",
-                             "getAllSubjects",
-                             "deleteSubject",
-                             "saveMark",
-                             "getMarksByClass",
-                             "getMarksByStudent",
-                             "saveOtherActivity",
-                             "getOtherActivitiesByClass",
-                             "saveOASubject",
-                             "getOASubjectsByClass",
-                             "deleteOASubject",
-                             "getAllOASubjects",
-                             "saveWorkingDay",
-                             "getWorkingDaysByClass",
-                             "getWorkingDaysByStudent",
-                             "saveFee",
-                             "getFeeByClass",
-                             "getAllFees",
-                             "savePayment",
-                             "getPaymentsByStudent",
-                             "getAllPayments",
-                             "nextReceiptNo",
-                             "saveTransportRoute",
-                             "getAllTransportRoutes",
-                             "deleteTransportRoute",
-                             "saveStudentTransportRecord",
-                             "getAllStudentTransport",
-                             "getStudentTransportByStudent",
-                             "getStudentTransportByRoute",
-                             "deleteStudentTransportRecord",
-                             "saveTransportPayment",
-                             "getAllTransportPayments",
-                             "getTransportPaymentsByStudent",
-                             "deleteTransportPayment",
-                             "savePromotionHistory",
-                             "getAllPromotionHistory",
-                             "deletePromotionHistory",
-                             "clearAllPromotionHistory",
-                             "migratePromotionHistory",
-                             "deleteClassCascade",
-                             "deleteStudentCascade"})
-        EXPECT_TRUE(door.has(name)) << name;
+// The commands the page scripts call: the names in each defineCommands([...]) list, and the
+// names a script passes to invoke('...') itself.
+std::set<std::string> commandsThePagesCall() {
+    const std::regex declared(R"(defineCommands\(\s*\[([^\]]*)\])");
+    const std::regex quoted(R"(['"]([A-Za-z_][A-Za-z0-9_]*)['"])");
+    const std::regex invoked(R"(invoke\(\s*['"]([A-Za-z_][A-Za-z0-9_]*)['"])");
+    std::set<std::string> names;
+    for (const auto& sub : fs::directory_iterator(fs::path(SORVINT_SOURCE_DIR) / "src")) {
+        const fs::path pages = sub.path() / "pages";
+        if (!fs::is_directory(pages))
+            continue;
+        for (const auto& f : fs::recursive_directory_iterator(pages)) {
+            if (f.path().extension() != ".js" && f.path().extension() != ".html")
+                continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            for (std::sregex_iterator d(text.begin(), text.end(), declared), end; d != end; ++d) {
+                const std::string list = (*d)[1];
+                for (std::sregex_iterator q(list.begin(), list.end(), quoted); q != end; ++q)
+                    names.insert((*q)[1]);
+            }
+            for (std::sregex_iterator i(text.begin(), text.end(), invoked), end; i != end; ++i)
+                names.insert((*i)[1]);
+        }
+    }
+    return names;
+}
+
+// Every command a page script calls is on the door: a page that names a command the engine lacks
+// would fail only when the clerk reaches it.
+TEST_F(DispatcherTest, EveryCommandThePagesCallIsOnTheDoor) {
+    // The commands only the desktop host answers (the browser mode falls back as a browser would).
+    const std::set<std::string> hostOnly = {"open_print_window", "read_chosen_file"};
+    std::ifstream bridge(fs::path(SORVINT_SOURCE_DIR) / "src" / "host" / "bridge.cpp");
+    const std::string bridgeText{std::istreambuf_iterator<char>(bridge), std::istreambuf_iterator<char>()};
+    for (const auto& name : hostOnly)
+        EXPECT_NE(bridgeText.find("\"" + name + "\""), std::string::npos) << name << " is no host command";
+
+    const auto names = commandsThePagesCall();
+    // The reading finds the store's own list, a subsystem's and a direct call.
+    for (const char* known : {"dbAdd", "deleteStudentCascade", "saveRegistration", "getMarksheetDocument",
+                              "migratePromotionHistory", "storeInfo"})
+        EXPECT_TRUE(names.count(known)) << known << " was not found in the page scripts";
+    for (const auto& name : names)
+        EXPECT_TRUE(door.has(name) || hostOnly.count(name))
+            << name << " is called by a page but is no command";
 }
 
 TEST_F(DispatcherTest, WireFormRoundTrip) {
@@ -348,4 +338,104 @@ TEST_F(DispatcherTest, AReadThatWritesFailsAndWritesNothing) {
     EXPECT_EQ(answer.status, 500) << answer.body;
     EXPECT_NE(answer.body.find("registered as a read"), std::string::npos) << answer.body;
     EXPECT_EQ(engine.store().count("classes"), 0);
+}
+
+// The argument readers, on their own: each refusal names the argument and what it must be, and a
+// number's range is checked as given, before it becomes an integer.
+TEST(ArgsReaders, RefuseWhatTheyCannotRead) {
+    const Json list =
+        Json::parse(R"([1.5, 1e300, 12, null, [1, 2.5], [1, 0], [3, 4.0], -7, 9223372036854775808])");
+    const Args a{"cmd", list};
+    auto refusal = [](auto read) -> std::string {
+        try {
+            read();
+        } catch (const RefusedError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"fractional key", [&] { a.key(0, "id"); }, "cmd: id must be a whole number"},
+        {"fractional whole", [&] { a.whole(0, "n", 0, 10); }, "cmd: n must be a whole number from 0 to 10"},
+        {"huge whole", [&] { a.whole(1, "n", 0, 10); }, "cmd: n must be a whole number from 0 to 10"},
+        {"whole out of range", [&] { a.whole(2, "month", 0, 11, "month must be 0 to 11"); },
+         "cmd: month must be 0 to 11"},
+        {"whole below range", [&] { a.whole(7, "n", 0, 10); }, "cmd: n must be a whole number from 0 to 10"},
+        {"whole beyond an integer", [&] { a.whole(8, "n", 0, 10); },
+         "cmd: n must be a whole number from 0 to 10"},
+        {"missing whole", [&] { a.whole(20, "n", 0, 10); }, "cmd: missing argument n"},
+        {"null whole", [&] { a.whole(3, "n", 0, 10); }, "cmd: n must be a number"},
+        {"fractional optional key", [&] { a.optionalKey(0, "classId"); },
+         "cmd: classId must be a whole number"},
+        {"fraction among keys", [&] { a.keys(4, "studentIds"); }, "cmd: studentIds must be record ids"},
+        {"zero among keys", [&] { a.keys(5, "studentIds"); }, "cmd: studentIds must be record ids"},
+        {"keys not a list", [&] { a.keys(2, "studentIds"); }, "cmd: studentIds must be a list"},
+        {"missing keys", [&] { a.keys(20, "studentIds"); }, "cmd: missing argument studentIds"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(c.read), c.refusal) << c.what;
+
+    // What they answer when they can.
+    EXPECT_EQ(a.whole(2, "n", 0, 12), 12);
+    EXPECT_EQ(a.key(7, "id"), -7); // a key no record has finds nothing
+    EXPECT_EQ(a.key(1, "id"), 0);  // so does one no integer holds
+    EXPECT_EQ(a.key(8, "id"), 0);
+    EXPECT_EQ(a.optionalKey(3, "classId"), Json());  // null: not given
+    EXPECT_EQ(a.optionalKey(20, "classId"), Json()); // missing: not given
+    EXPECT_EQ(a.optionalKey(2, "classId"), Json(12));
+    EXPECT_EQ(a.keys(6, "ids"), (std::vector<std::int64_t>{3, 4}));
+}
+
+// The same refusals through the door, on the commands that read numbers.
+TEST_F(DispatcherTest, NumbersAreRefusedByTheReaderThatTakesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"command":"getClass","args":[1.5]})", "getClass: id must be a whole number"},
+        {R"({"command":"dbGet","args":["classes",2.5]})", "dbGet: id must be a whole number"},
+        {R"({"command":"getFeeCollection","args":[0.5,"2026-01-10"]})",
+         "getFeeCollection: classId must be a whole number"},
+        {R"({"command":"getMonthStatus","args":[12,2025,0,2025,"2026-01-10"]})",
+         "getMonthStatus: month must be 0 to 11"},
+        {R"({"command":"getMonthStatus","args":[1e300,2025,0,2025,"2026-01-10"]})",
+         "getMonthStatus: month must be 0 to 11"},
+        {R"({"command":"getMonthStatus","args":[1,1899,0,2025,"2026-01-10"]})",
+         "getMonthStatus: year must be a calendar year"},
+        {R"({"command":"getSessionText","args":["2026-01-10",1e300]})",
+         "getSessionText: yearsAhead must be a whole number of years"},
+        {R"({"command":"getSessionText","args":["2026-01-10",0.5]})",
+         "getSessionText: yearsAhead must be a whole number of years"},
+        {R"({"command":"exportStudentsCsv","args":[1e10]})",
+         "exportStudentsCsv: utcOffsetMinutes must be within a day"},
+        {R"({"command":"backupExportPiece","args":["job",1e20]})",
+         "backupExportPiece: offset must be a whole number from 0 to 9007199254740991"},
+        {R"({"command":"backupExportPiece","args":["job",2.5]})",
+         "backupExportPiece: offset must be a whole number from 0 to 9007199254740991"},
+        {R"({"command":"backupJobStatus","args":["job",1e300]})",
+         "backupJobStatus: seen must be a whole number from 0 to 9007199254740991"},
+        {R"({"command":"promotionStatus","args":["job",-1]})",
+         "promotionStatus: seen must be a whole number from 0 to 9007199254740991"},
+        {R"({"command":"getTransportReceiptDocument","args":[[1.5]]})",
+         "getTransportReceiptDocument: paymentIds must be record ids"},
+        {R"({"command":"promoteStudents","args":[1,2,[1e300]]})",
+         "promoteStudents: studentIds must be record ids"},
+    };
+    for (const auto& [request, error] : cases)
+        EXPECT_EQ(call(request, 400)["error"], error) << request;
+
+    // Left out or null, an optional key means every class or route.
+    EXPECT_EQ(call(R"({"command":"getFeeCollection","args":[null,"2026-01-10"]})", 200)["result"]["total"],
+              0);
+    EXPECT_EQ(call(R"({"command":"getTransportStudents","args":[]})", 200)["result"]["rows"], Json::array());
+    EXPECT_EQ(call(R"({"command":"getFeeDueReport","args":[]})", 200)["result"]["totalOutstanding"], "₹0");
+    // An instalment index that is no whole number, or none an integer holds, has no due day.
+    for (const char* idx : {"1.5", "1e300", "9223372036854775808", "-9223372036854775809"})
+        EXPECT_EQ(call(std::string(R"({"command":"getInstDueDate","args":[)") + idx + R"(,"2026-01-10"]})",
+                       200)["result"],
+                  nullptr)
+            << idx;
+    EXPECT_EQ(call(R"({"command":"getInstDueDate","args":[3.0,"2026-01-10"]})", 200)["result"], "2026-01-16");
 }

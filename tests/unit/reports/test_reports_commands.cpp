@@ -25,21 +25,36 @@ TEST_F(ReportsDoor, TheCsvIsNamedAfterTheReportOnScreen) {
               "report_student-list_2026-12-15.csv");
 }
 
+// Each refusal names the argument at fault and what it must be.
 TEST_F(ReportsDoor, RefusedArguments) {
-    const std::vector<std::pair<std::string, Json>> cases = {
-        {"exportReportCsv", {Json::array(), "../../secret"}},
-        {"exportReportCsv", {Json::array(), 3}},
-        {"exportReportCsv", {"1", "fee-due"}},
-        {"exportReportCsv", {nullptr, "fee-due"}},
-        {"exportReportCsv", {Json::array({"1"}), "fee-due"}},
-        {"exportReportCsv", {Json::array({1.5}), "fee-due"}},
-        {"getMarksSummary", Json::array()},
-        {"getMarksSummary", {"1"}},
-        {"getFeeDueReport", {"all"}},
-        {"getStudentRegisterReport", {nullptr, 100000}},
+    struct Case {
+        std::string command;
+        Json args;
+        std::string refusal;
     };
-    for (const auto& [command, args] : cases)
-        EXPECT_FALSE(refusal(command, args).empty()) << command << " " << args.dump();
+    const Case cases[] = {
+        {"exportReportCsv",
+         {Json::array(), "../../secret"},
+         "exportReportCsv: reportKey must be the key of a report"},
+        {"exportReportCsv", {Json::array(), 3}, "exportReportCsv: reportKey must be a text"},
+        {"exportReportCsv", {"1", "fee-due"}, "exportReportCsv: studentIds must be a list"},
+        {"exportReportCsv", {nullptr, "fee-due"}, "exportReportCsv: studentIds must be a list"},
+        {"exportReportCsv",
+         {Json::array({"1"}), "fee-due"},
+         "exportReportCsv: studentIds must be record ids"},
+        {"exportReportCsv",
+         {Json::array({1.5}), "fee-due"},
+         "exportReportCsv: studentIds must be record ids"},
+        {"getMarksSummary", Json::array(), "getMarksSummary: missing argument classId"},
+        {"getMarksSummary", {"1"}, "getMarksSummary: classId must be a number"},
+        {"getMarksSummary", {1.5}, "getMarksSummary: classId must be a whole number"},
+        {"getFeeDueReport", {"all"}, "getFeeDueReport: classId must be a number"},
+        {"getStudentRegisterReport",
+         {nullptr, 100000},
+         "getStudentRegisterReport: utcOffsetMinutes must be within a day"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(c.command, c.args), c.refusal) << c.command << " " << c.args.dump();
 }
 
 // Every report answers on an empty school.

@@ -1,7 +1,7 @@
 #include "door_fixture.h"
 #include "store/accessors.h"
-#include "store/kept_change.h"
 #include "store/restore.h"
+#include "store/undo_change.h"
 #include "students/promotion.h"
 
 #include <gtest/gtest.h>
@@ -207,8 +207,8 @@ TEST_F(PromotionTest, AFailureMidwayChangesNothing) {
         EXPECT_NE(std::string(e.what()).find("disk refused"), std::string::npos) << e.what();
     }
     EXPECT_EQ(snapshot(store), before);
-    ASSERT_TRUE(keptChange(store));
-    EXPECT_EQ(keptChange(store)->historyId, 1);
+    ASSERT_TRUE(undoChange(store));
+    EXPECT_EQ(undoChange(store)->historyId, 1);
 }
 
 TEST_F(PromotionTest, UndoPutsEveryStoreBackByteForByte) {

@@ -1,7 +1,7 @@
 #include "common/errors.h"
 #include "store/accessors.h"
-#include "store/kept_change.h"
 #include "store/restore.h"
+#include "store/undo_change.h"
 #include "students/import_columns.h"
 #include "students/student_csv.h"
 #include "students/student_import.h"
@@ -463,7 +463,7 @@ TEST(StudentImportUndo, IsRefusedOnceTheRecordsMovedOn) {
                                              row({{"Name", "Mira"}, {"Roll No", "2"}, {"Class", "Class 9"}}),
                                          choice({"Class 9"}), kToday, kNow);
         // A promotion's undo lies in a slot of its own and stays.
-        keepChange(store, KeptChange{77, {}});
+        saveUndoChange(store, UndoChange{77, {}});
         c.after(store);
         try {
             undoLastStudentImport(store, done["importId"]);
@@ -472,8 +472,8 @@ TEST(StudentImportUndo, IsRefusedOnceTheRecordsMovedOn) {
             EXPECT_EQ(e.what(), c.refusal) << c.what;
         }
         if (std::string(c.what) != "a reset") {
-            ASSERT_TRUE(keptChange(store)) << c.what;
-            EXPECT_EQ(keptChange(store)->historyId, 77) << c.what;
+            ASSERT_TRUE(undoChange(store)) << c.what;
+            EXPECT_EQ(undoChange(store)->historyId, 77) << c.what;
         }
     }
 }

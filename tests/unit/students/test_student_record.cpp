@@ -274,7 +274,7 @@ TEST(StudentRecordText, IsoMomentAndTrim) {
     EXPECT_EQ(isoMoment(sys_days{2026y / December / 31} + 23h + 59min + 59s + 999ms),
               "2026-12-31T23:59:59.999Z");
     EXPECT_EQ(isoMoment(sys_days{2000y / January / 1}), "2000-01-01T00:00:00.000Z");
-    EXPECT_EQ(trimText(" \u00A0 a b \u2003\n"), "a b");
-    EXPECT_EQ(trimText("   "), "");
-    EXPECT_EQ(trimText("राम"), "राम");
+    EXPECT_EQ(trimmed(" \u00A0 a b \u2003\n"), "a b");
+    EXPECT_EQ(trimmed("   "), "");
+    EXPECT_EQ(trimmed("राम"), "राम");
 }
