@@ -181,7 +181,7 @@
     return guard.run(buttonEl, busyText, function () {
       return work().catch(function (err) {
         console.error(what + ':', err);
-        showToast(what + ': ' + (err && err.message ? err.message : String(err)), 'error', 6000);
+        showToast(what + ': ' + errorMessage(err), 'error', 6000);
       });
     });
   }

@@ -274,7 +274,7 @@
         })
         .catch(function (err) {
           console.error('Marksheet PDF:', err);
-          showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error', 6000);
+          showToast('PDF error: ' + errorMessage(err), 'error', 6000);
         })
         .then(function () {
           if (job) job.remove();

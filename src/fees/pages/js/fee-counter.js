@@ -10,13 +10,10 @@
     return document.getElementById(id);
   }
 
-  function errorText(err) {
-    return err && err.message ? err.message : String(err);
-  }
   // The failure in an error toast; the console keeps the whole error under the page's label.
   function showError(err, label) {
     console.error(label + ':', err);
-    showToast(errorText(err), 'error');
+    showToast(errorMessage(err), 'error');
   }
 
   function button(cls, text, onClick, title) {

@@ -19,7 +19,8 @@
 // only the files above it:
 //     format.js        the formatting rules: formatDate(iso), formatRupee(n), todayLocalDate(),
 //                      utcOffsetMinutes()
-//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml, showTab
+//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml, showTab,
+//                      errorMessage
 //     dialogs.js       pageDialog(overlay, onClose) and the keyboard held inside an open dialog
 //     messages.js      showToast(message, type, ms) and showConfirm(message, onConfirm, action)
 //     chips.js         radioChips(name, root)
@@ -314,7 +315,7 @@
           return;
         }
         const lead = options.failure || 'The page could not be loaded';
-        showToast(lead + ': ' + (err && err.message ? err.message : String(err)), 'error', 6000);
+        showToast(lead + ': ' + errorMessage(err), 'error', 6000);
       })
       .then(function () {
         startKeyboard(pageFocus);

@@ -45,7 +45,7 @@
           .then(work)
           .catch(function (err) {
             console.error(err);
-            showToast(err && err.message ? err.message : String(err), 'error', 5000);
+            showToast(errorMessage(err), 'error', 5000);
           })
           .then(function () {
             busy = false;
@@ -89,6 +89,11 @@
     }, 10000);
   }
 
+  // What a failure says: the error's message, or the thing thrown as text.
+  function errorMessage(err) {
+    return err && err.message ? err.message : String(err);
+  }
+
   // Tabs of a page: the button whose data-tab is name and the panel #tab-<name> become the active
   // ones, every other tab and panel inactive.
   function showTab(name) {
@@ -104,6 +109,7 @@
 
   window.makeElement = el;
   window.showTab = showTab;
+  window.errorMessage = errorMessage;
   window.emptyState = emptyState;
   window.saveGuard = saveGuard;
   window.escapeHtml = escapeHtml;

@@ -64,7 +64,7 @@
         })
         .catch(function (err) {
           console.error('Admission form PDF:', err);
-          showToast('PDF error: ' + (err && err.message ? err.message : String(err)), 'error');
+          showToast('PDF error: ' + errorMessage(err), 'error');
         });
     });
   }

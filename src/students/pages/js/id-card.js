@@ -81,7 +81,7 @@
           'Select a class to preview ID cards',
           'Then you can download PDF or print the ID Cards',
         );
-        showToast('ID cards could not be made: ' + (err && err.message ? err.message : err), 'error');
+        showToast('ID cards could not be made: ' + errorMessage(err), 'error');
       });
   }
 
@@ -124,7 +124,7 @@
         })
         .catch(function (err) {
           console.error('ID card PDF:', err);
-          showToast('Error: ' + (err && err.message ? err.message : String(err)), 'error');
+          showToast('Error: ' + errorMessage(err), 'error');
         })
         .then(function () {
           cover.classList.add('hidden');

@@ -11,9 +11,6 @@
   function $(id) {
     return document.getElementById(id);
   }
-  function messageOf(err) {
-    return err && err.message ? err.message : String(err);
-  }
 
   window.setUpImportUndo = function (guard) {
     let lastImport = null;
@@ -56,14 +53,14 @@
                 })
                 .catch(function (err) {
                   console.error('Undo import:', err);
-                  showToast(messageOf(err), 'error', 6000);
+                  showToast(errorMessage(err), 'error', 6000);
                 });
             })
             .then(function () {
               return Promise.all([window.loadRegister(), refreshUndoImport()]);
             })
             .catch(function (err) {
-              showToast('The students could not be read: ' + messageOf(err), 'error');
+              showToast('The students could not be read: ' + errorMessage(err), 'error');
             });
         },
         '↩ Undo',

@@ -72,7 +72,7 @@
       })
       .catch(function (err) {
         console.error('Permission letter students:', err);
-        showToast('Students could not be read: ' + (err && err.message ? err.message : err), 'error');
+        showToast('Students could not be read: ' + errorMessage(err), 'error');
       });
   }
 
@@ -219,7 +219,7 @@
 
   function failed(what, err) {
     console.error(what + ':', err);
-    showToast(what + ': ' + (err && err.message ? err.message : String(err)), 'error');
+    showToast(what + ': ' + errorMessage(err), 'error');
   }
 
   function previewLetter() {

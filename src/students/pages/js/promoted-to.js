@@ -12,9 +12,6 @@
   function $(id) {
     return document.getElementById(id);
   }
-  function messageOf(err) {
-    return err && err.message ? err.message : String(err);
-  }
 
   // The list on view stands for the class it was loaded from, never for what the selector shows
   // since: {classId, name, targetName, students}. Null while nothing is loaded.
@@ -78,8 +75,8 @@
       function (err) {
         if (seq !== loadSeq) return;
         console.error('Load students:', err);
-        showArea('⚠️', 'The students could not be loaded', messageOf(err));
-        showToast('The students could not be loaded: ' + messageOf(err), 'error', 5000);
+        showArea('⚠️', 'The students could not be loaded', errorMessage(err));
+        showToast('The students could not be loaded: ' + errorMessage(err), 'error', 5000);
       },
     );
   }
@@ -259,7 +256,7 @@
         confirmDialog.open();
       },
       function (err) {
-        showToast('The classes could not be read: ' + messageOf(err), 'error', 5000);
+        showToast('The classes could not be read: ' + errorMessage(err), 'error', 5000);
       },
     );
   }
@@ -326,7 +323,7 @@
             function (err) {
               $('progressOverlay').classList.add('hidden');
               console.error('Promotion:', err);
-              showToast('The promotion failed and nothing was changed: ' + messageOf(err), 'error', 6000);
+              showToast('The promotion failed and nothing was changed: ' + errorMessage(err), 'error', 6000);
             },
           );
       })

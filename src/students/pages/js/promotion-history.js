@@ -11,9 +11,6 @@
   function $(id) {
     return document.getElementById(id);
   }
-  function messageOf(err) {
-    return err && err.message ? err.message : String(err);
-  }
 
   window.setUpPromotionHistory = function (guard, afterUndo) {
     function historyRow(entry, undoable) {
@@ -66,7 +63,7 @@
         },
         function (err) {
           console.error('History:', err);
-          showToast('The promotion history could not be read: ' + messageOf(err), 'error', 5000);
+          showToast('The promotion history could not be read: ' + errorMessage(err), 'error', 5000);
         },
       );
     }
@@ -81,7 +78,7 @@
               showToast('History cleared', 'success');
             },
             function (err) {
-              showToast('The history could not be cleared: ' + messageOf(err), 'error', 5000);
+              showToast('The history could not be cleared: ' + errorMessage(err), 'error', 5000);
             },
           );
         },
@@ -114,7 +111,7 @@
                 afterUndo();
               },
               function (err) {
-                showToast(messageOf(err), 'error', 6000);
+                showToast(errorMessage(err), 'error', 6000);
                 renderHistory();
               },
             );

@@ -34,10 +34,6 @@
     preview = null;
   });
 
-  function messageOf(err) {
-    return err && err.message ? err.message : String(err);
-  }
-
   const count = window.importCount;
   const plural = window.importPlural;
 
@@ -135,7 +131,7 @@
           },
           function (err) {
             console.error('Import file:', err);
-            showToast('The file could not be read: ' + messageOf(err), 'error', 6000);
+            showToast('The file could not be read: ' + errorMessage(err), 'error', 6000);
           },
         );
       })
@@ -259,7 +255,7 @@
         previewShown = run;
         updateImportButton();
         console.error('Import preview:', err);
-        showToast('The preview failed: ' + messageOf(err), 'error', 6000);
+        showToast('The preview failed: ' + errorMessage(err), 'error', 6000);
       });
   }
 
@@ -293,7 +289,7 @@
     showStep('summary');
     showToast(summaryText(r), 'success', 5000);
     return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
-      showToast('The students could not be read: ' + messageOf(err), 'error');
+      showToast('The students could not be read: ' + errorMessage(err), 'error');
     });
   }
 
@@ -320,7 +316,7 @@
             },
             function (err) {
               console.error('Import:', err);
-              showToast('The import failed and nothing was changed: ' + messageOf(err), 'error', 6000);
+              showToast('The import failed and nothing was changed: ' + errorMessage(err), 'error', 6000);
             },
           );
       })
