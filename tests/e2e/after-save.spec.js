@@ -2,7 +2,7 @@
 // says plainly that it edits the saved one: the next typing never lands in the record just saved.
 const { test, expect } = require('@playwright/test');
 const { useServer } = require('./server');
-const { openPage, clearStores, toast } = require('./pages');
+const { openPage, clearStores, toast, recordToasts } = require('./pages');
 
 const srv = useServer(test);
 test.describe.configure({ mode: 'serial' });
@@ -31,6 +31,31 @@ test.beforeEach(async () => {
 async function routes() {
   return srv.invoke('dbGetAll', 'transportRoutes');
 }
+
+test('the next route typed while the lists still reload is saved, not dropped', async ({ page }) => {
+  await openPage(page, srv, 'transport.html');
+  // Every route list asked for after the first save waits until the test lets it go.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  let saves = 0;
+  await page.route('**/api/invoke', async (route) => {
+    const command = JSON.parse(route.request().postData()).command;
+    if (command === 'saveRoute') saves++;
+    if (command === 'getTransportRoutes' && saves > 0) await held;
+    await route.continue();
+  });
+  const toasts = await recordToasts(page);
+  await page.fill('#routeName', 'Route A');
+  await page.press('#routeName', 'Enter');
+  await expect.poll(toasts).toEqual(['Route saved!']);
+  await expect(page.locator('#routeName')).toBeFocused();
+  await page.keyboard.type('Route B');
+  await page.keyboard.press('Enter');
+  await expect.poll(toasts).toEqual(['Route saved!', 'Route saved!']);
+  release();
+  await expect(page.locator('#routeCount')).toHaveText('3 routes');
+  expect((await routes()).map((r) => r.name).sort()).toEqual(['Route 9', 'Route A', 'Route B']);
+});
 
 test('a saved route is never overwritten by the next route typed', async ({ page }) => {
   await openPage(page, srv, 'transport.html');

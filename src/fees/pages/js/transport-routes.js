@@ -95,7 +95,10 @@
           // next typing never lands in the route just saved.
           resetRouteForm();
           $('routeName').focus();
-          return reloadAll();
+          // The lists reload outside the guard: the next route, typed meanwhile, saves at once.
+          reloadAll().catch(function (err) {
+            kit.showError(err, 'Routes');
+          });
         })
         .catch(function (err) {
           kit.showError(err, 'Route');

@@ -26,13 +26,19 @@
     return document.getElementById(id);
   }
 
-  // The route lists need the routes; the three tables are asked for at the same time.
+  // The route lists need the routes; the three tables are asked for at the same time. Reloads run
+  // one after another, so the last one asked for is the one drawn last.
+  let reloading = Promise.resolve();
   function reloadAll() {
-    return Promise.all([
-      loadRoutes().then(populateDropdowns),
-      renderStudentTransportTable(),
-      renderCollectionTable(),
-    ]);
+    const next = reloading.then(function () {
+      return Promise.all([
+        loadRoutes().then(populateDropdowns),
+        renderStudentTransportTable(),
+        renderCollectionTable(),
+      ]);
+    });
+    reloading = next.catch(function () {});
+    return next;
   }
 
   function fillRouteList(select, first) {
