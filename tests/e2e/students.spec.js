@@ -227,9 +227,12 @@ test.describe('photos and other local pages', () => {
     await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
     try {
       await srv.open(page, 'students.html');
+      // Only the other page's asks count: a thumbnail of the register may still be arriving.
+      const otherPage = `http://127.0.0.1:${other.address().port}/`;
       const statuses = [];
       page.on('response', (r) => {
-        if (r.url().startsWith(photo)) statuses.push(r.status());
+        const from = r.request().headers()['referer'] || '';
+        if (r.url().startsWith(photo) && from.startsWith(otherPage)) statuses.push(r.status());
       });
       const width = (img) =>
         img.evaluate(
@@ -239,7 +242,7 @@ test.describe('photos and other local pages', () => {
               i.onload = i.onerror = () => resolve(i.naturalWidth);
             }),
         );
-      await page.goto(`http://127.0.0.1:${other.address().port}/`);
+      await page.goto(otherPage);
       expect(await width(page.locator('#p'))).toBe(0);
       expect(statuses).toEqual([403]);
 
