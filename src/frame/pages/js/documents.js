@@ -6,7 +6,7 @@
 //   documentPdf(doc, layout, onProgress)      the same, resolving to the jsPDF document unsaved
 //   printDocument(doc)                        opens doc.html in the print window (needs print.js)
 //   saveReceiptPdf(doc)                       a receipt (its "sheet" look) as an A5 PDF download;
-//                                             loads the PDF libraries itself, one PDF at a time
+//                                             loads the PDF libraries itself
 //   documentFrame(doc, title, fit)            doc.html shown on the page in a frame of its own, as
 //                                             tall as its first element matching the selector fit
 //
@@ -224,17 +224,11 @@
   }
 
   // Every receipt of the office, class fees and transport alike: the bordered sheet on an A5 page.
-  let receiptPdf = null;
+  // One at a time is the caller's guard (saveGuard), as for every other PDF.
   function saveReceiptPdf(doc) {
-    if (receiptPdf) return receiptPdf;
-    receiptPdf = loadPdfLibraries()
-      .then(function () {
-        return saveDocumentPdf(doc, { pageSize: [148, 210], margin: 10 });
-      })
-      .finally(function () {
-        receiptPdf = null;
-      });
-    return receiptPdf;
+    return loadPdfLibraries().then(function () {
+      return saveDocumentPdf(doc, { pageSize: [148, 210], margin: 10 });
+    });
   }
 
   function printDocument(doc) {

@@ -19,8 +19,7 @@
 // only the files above it:
 //     format.js        the formatting rules: formatDate(iso), formatRupee(n), todayLocalDate(),
 //                      utcOffsetMinutes()
-//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, escapeHtml, showTab,
-//                      errorMessage
+//     page-tools.js    makeElement, emptyState, saveGuard, onKey, downloadBlob, showTab, errorMessage
 //     dialogs.js       pageDialog(overlay, onClose) and the keyboard held inside an open dialog
 //     messages.js      showToast(message, type, ms) and showConfirm(message, onConfirm, action)
 //     chips.js         radioChips(name, root)
@@ -65,7 +64,7 @@
 // Shared helpers for page scripts: makeElement(tag, className, text) (text as text, never markup),
 // emptyState(icon, heading, text, extraClass) for a list with nothing to show, saveGuard() for
 // saves, deletes and PDFs that must run one at a time, downloadBlob(blob, fileName), onKey(key, fn),
-// escapeHtml(text), showToast(msg, type, ms), showConfirm(msg, fn, action), formatDate(iso),
+// showToast(msg, type, ms), showConfirm(msg, fn, action), formatDate(iso),
 // formatRupee(n) (both synchronous, for drawing tables), populateClassSelect(sel, placeholder)
 // (classes in the engine's order of names), suggestRollNo(classId), getInstDueDate(idx) and
 // sessionPreset(yearsAhead) (promises; the session text comes from the engine's one rule), and for

@@ -1,7 +1,7 @@
 // Small helpers every page script may use: makeElement(tag, className, text) (text as text, never
 // markup), emptyState(icon, heading, text, extraClass) for a list with nothing to show, saveGuard()
 // for saves, deletes and PDFs that must run one at a time, onKey(key, fn) for Ctrl+key,
-// downloadBlob(blob, fileName) and escapeHtml(text).
+// downloadBlob(blob, fileName), showTab(name) and errorMessage(err).
 (function () {
   'use strict';
 
@@ -58,13 +58,6 @@
     };
   }
 
-  // Text from records, safe to put inside a markup message.
-  function escapeHtml(value) {
-    return String(value === undefined || value === null ? '' : value).replace(/[&<>"']/g, function (c) {
-      return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
-    });
-  }
-
   // Ctrl (or Command) + key, matched exactly: "s" is not "S" (Ctrl+Shift+S).
   function onKey(key, fn) {
     document.addEventListener('keydown', function (e) {
@@ -112,7 +105,6 @@
   window.errorMessage = errorMessage;
   window.emptyState = emptyState;
   window.saveGuard = saveGuard;
-  window.escapeHtml = escapeHtml;
   window.onKey = onKey;
   window.downloadBlob = downloadBlob;
 })();
