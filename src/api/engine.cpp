@@ -32,6 +32,10 @@ Engine::Engine(const std::string& dataDir, Clock clock)
 
 Engine::~Engine() = default;
 
+std::string Engine::snapshotsDir() const {
+    return (std::filesystem::path(dataDir_) / "snapshots").string();
+}
+
 RecordStore& Engine::store() {
     return currentEngine == this && currentStore ? *currentStore : *store_;
 }

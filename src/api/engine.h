@@ -32,6 +32,8 @@ class Engine {
     RecordStore& store();
     std::chrono::system_clock::time_point now() const { return clock_(); }
     const std::string& dataDir() const { return dataDir_; }
+    // Where the automatic copies of the records are kept (see snapshots.h).
+    std::string snapshotsDir() const;
     // Exports and restores running beside the commands, with their work files.
     BackupJobs& backupJobs() { return *backupJobs_; }
     // Raised while the records are replaced as a whole (a restore, a reset): writes are refused.
