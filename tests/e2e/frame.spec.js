@@ -236,6 +236,81 @@ test.describe('the frame', () => {
     await expect(toasts.first()).toContainText('Went wrong');
   });
 
+  test('a toast with an action: 8 s, held while pointed at or focused, its button runs the action once', async ({
+    page,
+  }) => {
+    await openFramed(page, 'academic.html');
+    // The page's clock moves only when told.
+    await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 60000);
+    await page.evaluate(() => {
+      window.ran = [];
+      window.offer = (name, answer) =>
+        showToast(['Deleted ', { bold: name }], 'success', null, {
+          label: '↩ <b>Undo</b>',
+          run: () => {
+            window.ran.push(name);
+            return new Promise((resolve, reject) => {
+              window.answer = { resolve, reject, value: answer };
+            });
+          },
+        });
+    });
+    const toasts = page.locator('#toastStack .toast');
+    function offered(name) {
+      return toasts.filter({ hasText: 'Deleted ' + name });
+    }
+
+    // 8 s against the plain toast's 3 s; the label is text.
+    await page.evaluate(() => {
+      showToast('Saved');
+      window.offer('Class 1');
+    });
+    await expect(offered('Class 1').locator('button.toast-action')).toHaveText('↩ <b>Undo</b>');
+    await page.clock.runFor(7999);
+    await expect(toasts.filter({ hasText: 'Saved' })).toHaveCount(0);
+    await expect(offered('Class 1')).not.toHaveClass(/leaving/);
+    await page.clock.runFor(1);
+    await expect(offered('Class 1')).toHaveClass(/leaving/);
+
+    // Pointed at or holding the focus, it stays; it leaves its time after the pointer or the focus has.
+    for (const [name, hold, release] of [
+      ['Class 2', (t) => t.hover(), () => page.mouse.move(5, 5)],
+      ['Class 3', (t) => t.locator('button').focus(), () => page.locator('#cls').focus()],
+    ]) {
+      await page.evaluate((n) => window.offer(n), name);
+      await hold(offered(name));
+      await page.clock.runFor(60000);
+      await expect(offered(name)).not.toHaveClass(/leaving/);
+      await release();
+      await page.clock.runFor(7999);
+      await expect(offered(name)).not.toHaveClass(/leaving/);
+      await page.clock.runFor(1);
+      await expect(offered(name)).toHaveClass(/leaving/);
+    }
+
+    // Pressed: the button waits for the action, a second press does nothing, then the toast leaves.
+    await page.evaluate(() => window.offer('Class 4'));
+    const button = offered('Class 4').locator('button.toast-action');
+    await button.click();
+    await expect(button).toBeDisabled();
+    await button.click({ force: true });
+    await page.evaluate(() => window.answer.resolve());
+    await expect(offered('Class 4')).toHaveClass(/leaving/);
+    // An action that did not start (it answers false) can be pressed again; one that fails says so.
+    await page.evaluate(() => window.offer('Class 5'));
+    const again = offered('Class 5').locator('button.toast-action');
+    await again.click();
+    await page.evaluate(() => window.answer.resolve(false));
+    await expect(again).toBeEnabled();
+    await expect(offered('Class 5')).not.toHaveClass(/leaving/);
+    await again.click();
+    await page.evaluate(() => window.answer.reject(new Error('Something changed since')));
+    await expect(toasts.filter({ hasText: 'Something changed since' })).toHaveClass(/toast-error/);
+    await expect(offered('Class 5')).toHaveClass(/leaving/);
+    expect(await page.evaluate(() => window.ran)).toEqual(['Class 4', 'Class 5', 'Class 5']);
+  });
+
   test('a confirmation closes on the dark area without acting, runs on "Delete"', async ({ page }) => {
     await openFramed(page, 'academic.html');
     await page.evaluate(() => {

@@ -4,7 +4,8 @@
 //
 // academicPanel(spec) reads the panel's elements by its prefix: <prefix>Form, <prefix>EditId,
 // <prefix>FormTitle, <prefix>SaveBtn, <prefix>CancelBtn, <prefix>List and <prefix>Count. spec:
-//   noun            'class': the buttons' labels ("Edit class Class 5") and the delete's question
+//   noun            'class': the buttons' labels ("Edit class Class 5"), the delete's question, and
+//                   what the engine counts for it ('class', 'subject', 'activity': deletionPreview)
 //   titles, buttons the form's title and save button, adding and editing: ['Add Subject', 'Edit Subject']
 //   busyText        the save button's text while saving (none: it keeps its own)
 //   guard           the page's saveGuard, shared by every save of the page
@@ -21,7 +22,7 @@
 //   save(form), savedText(editing, form), afterSave(form)  the save, its toast and what follows it
 //   afterRefresh()  what follows a new read of the records (other lists that show them)
 //   remove(id), deleteNote, deletedText(name), afterDelete()  the delete, its warning line, its toast
-//                   and what follows it
+//                   (offering "↩ Undo") and what follows it, also after the undo
 // Returns { records(), byId(id), refresh(), render(), fillClasses(classes), save(), edit(id),
 // cancelEdit(), confirmDelete(id, name) }.
 (function () {
@@ -186,21 +187,32 @@
       cancelBtn.classList.add('hidden');
     }
 
+    // The question names what the delete takes with it, as the engine counts it.
     function confirmDelete(id, name) {
-      showConfirm(
+      return confirmDeletion(
+        spec.noun,
+        id,
         ['Delete ' + spec.noun + ' ', { bold: name }, '?', { note: spec.deleteNote }],
-        async function () {
-          try {
-            await spec.remove(id);
-            showToast(spec.deletedText(name));
-          } catch (err) {
-            console.error('Academic ' + spec.noun + ' delete:', err);
-            showToast('Delete mein error aaya: ' + err.message, 'error', 5000);
-          }
-          await spec.afterDelete();
+        function () {
+          remove(id, name);
         },
         'Delete',
       );
+    }
+
+    // The delete waits for the save under way, as a second save would. Its toast is not waited
+    // for: its "↩ Undo" runs through the same guard.
+    function remove(id, name) {
+      return spec.guard.run(null, null, async function () {
+        try {
+          const answer = await spec.remove(id);
+          undoToast(spec.deletedText(name), answer, { guard: spec.guard, reload: spec.afterDelete });
+        } catch (err) {
+          console.error('Academic ' + spec.noun + ' delete:', err);
+          showToast('Delete mein error aaya: ' + err.message, 'error', 5000);
+        }
+        await spec.afterDelete();
+      });
     }
 
     form.addEventListener('submit', function (e) {

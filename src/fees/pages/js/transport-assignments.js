@@ -149,14 +149,17 @@
   }
 
   function removeAssignment(id) {
-    showConfirm(
+    return confirmDeletion(
+      'transport',
+      id,
       'Do you want to remove this student transport assignment? The payment history will also be deleted.',
       function () {
         removeGuard.run(null, null, function () {
           return engine
             .removeStudentTransport(id)
-            .then(function () {
-              showToast('Removed');
+            .then(function (answer) {
+              // Not waited for: its "↩ Undo" runs through the same guard.
+              undoToast('Removed', answer, { guard: removeGuard, reload: reloadAll });
               return reloadAll();
             })
             .catch(function (err) {

@@ -62,7 +62,12 @@
     return row;
   }
 
+  // The summary and, beside it, the offer to undo the newest change (last-action-undo.js).
   function loadSummary() {
+    return Promise.all([loadCounts(), window.refreshLastAction()]);
+  }
+
+  function loadCounts() {
     const grid = $('summaryGrid');
     return backupSummary().then(
       function (rows) {
@@ -170,20 +175,31 @@
   function deleteEverything() {
     return resetting.run($('resetBtn'), null, function () {
       return resetAllStores().then(
-        function () {
-          showToast('All the data has been deleted. The app will start fresh.', 'success');
-          // The page is left once the clerk has seen the message; the button stays busy.
-          return new Promise(function () {
-            setTimeout(function () {
-              window.location.href = 'school-setup.html';
-            }, 1800);
-          });
+        function (answer) {
+          const message = 'All the data has been deleted. The app will start fresh.';
+          // The page is left once the clerk has seen the message; the button stays busy. When the
+          // reset can be undone, that is once its toast with "↩ Undo" has gone, and not at all
+          // when it was undone.
+          if (answer && answer.undo)
+            return window.undoToast(message, answer, window.lastActionUndo).then(function (undone) {
+              if (!undone) return leaveForSetup(0);
+            });
+          showToast(message, 'success');
+          return leaveForSetup(1800);
         },
         function (err) {
           console.error('Full reset:', err);
           showToast('❌ The data could not be deleted: ' + err.message, 'error', 6000);
         },
       );
+    });
+  }
+
+  function leaveForSetup(ms) {
+    return new Promise(function () {
+      setTimeout(function () {
+        window.location.href = 'school-setup.html';
+      }, ms);
     });
   }
 

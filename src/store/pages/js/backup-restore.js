@@ -179,7 +179,12 @@
         5000,
       );
     } else {
-      showToast('✅ Restore complete! ' + result.written + ' records restored.', 'success');
+      // Not waited for: its "↩ Undo" reads the page again once done.
+      window.undoToast(
+        '✅ Restore complete! ' + result.written + ' records restored.',
+        result,
+        window.lastActionUndo,
+      );
     }
   }
 

@@ -278,12 +278,20 @@
     else if (status.state === 'done') showProgress(status.total, status.total, '');
   }
 
+  // After an undo from the toast the class is read again and the history shows what is left.
+  function afterToastUndo() {
+    return loadFromStudents().then(function () {
+      renderHistory();
+    });
+  }
+
   function promoted(p, result) {
-    showToast(
-      '✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!',
-      'success',
-      5000,
-    );
+    // Not waited for: its "↩ Undo" runs through the same guard.
+    undoToast('✅ ' + result.promoted + ' students were promoted to ' + result.toClass + ' class!', result, {
+      guard: guard,
+      reload: afterToastUndo,
+      duration: 5000,
+    });
     if (result.skipped) {
       showToast(
         result.skipped +

@@ -21,8 +21,10 @@
   let preview = null;
   let step = 'choose';
   // One file read, import or undo at a time; previews are counted apart, as a newer one (a class
-  // ticked meanwhile) replaces the one on its way.
+  // ticked meanwhile) replaces the one on its way. The register's deletes and every undo share it
+  // (window.registerWrites).
   const guard = saveGuard();
+  window.registerWrites = guard;
   let previewRun = 0;
   let previewShown = 0;
   let skipped = null; // {text, fileName} of the last import
@@ -287,10 +289,14 @@
     $('importSummary').textContent = summaryText(r);
     $('importSkippedNote').classList.toggle('hidden', !skipped);
     showStep('summary');
-    showToast(summaryText(r), 'success', 5000);
-    return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
-      showToast('The students could not be read: ' + errorMessage(err), 'error');
-    });
+    const reload = function () {
+      return Promise.all([window.loadRegister(), refreshUndoImport()]).catch(function (err) {
+        showToast('The students could not be read: ' + errorMessage(err), 'error');
+      });
+    };
+    // Not waited for: its "↩ Undo" runs through the same guard.
+    undoToast(summaryText(r), r, { guard: guard, reload: reload, duration: 5000 });
+    return reload();
   }
 
   function runImport() {

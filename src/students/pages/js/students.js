@@ -196,7 +196,9 @@
 
   function deleteStudentConfirm(id, name) {
     const label = textOf(name);
-    showConfirm(
+    return confirmDeletion(
+      'student',
+      Number(id),
       [
         'Delete student ',
         { bold: label },
@@ -206,21 +208,28 @@
         },
       ],
       function () {
-        deleteStudentCascade(Number(id)).then(
-          function () {
-            students = students.filter(function (s) {
-              return s.id !== Number(id);
-            });
-            rows.delete(Number(id));
-            haystacks.delete(Number(id));
-            applyFilters();
-            showToast(label + ' and all linked data have been deleted');
-          },
-          function (err) {
-            console.error('Student delete:', err);
-            showToast('There was an error in delete: ' + err.message, 'error');
-          },
-        );
+        const guard = window.registerWrites;
+        guard.run(null, null, function () {
+          return deleteStudentCascade(Number(id)).then(
+            function (answer) {
+              students = students.filter(function (s) {
+                return s.id !== Number(id);
+              });
+              rows.delete(Number(id));
+              haystacks.delete(Number(id));
+              applyFilters();
+              // Not waited for: its "↩ Undo" runs through the same guard.
+              undoToast(label + ' and all linked data have been deleted', answer, {
+                guard: guard,
+                reload: reloadAfterUndo,
+              });
+            },
+            function (err) {
+              console.error('Student delete:', err);
+              showToast('There was an error in delete: ' + err.message, 'error');
+            },
+          );
+        });
       },
       'Delete',
     );
@@ -279,6 +288,11 @@
       students = register.students;
       applyFilters();
     });
+  }
+
+  // After an undo the register is read again, and the import's undo button may change with it.
+  function reloadAfterUndo() {
+    return Promise.all([loadRegister(), window.refreshUndoImport()]).catch(reportLoadFailure);
   }
 
   // The table says so too: an empty table would read as a school without students.
