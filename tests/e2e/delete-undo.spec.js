@@ -197,7 +197,7 @@ test('a class deleted with its students comes back whole from the toast\'s "↩ 
   await expect(toast(page, 'Undone: ', 'success')).toBeVisible();
   await expect(deleted).toHaveClass(/leaving/);
   // The lists are read again: the class, its subjects and its activity are back on the page.
-  await expect(page.locator('#classList .row-name')).toHaveText(['Class 9', 'Class 10']);
+  await expect(page.locator('#classList .row-name')).toHaveText(['Class 10', 'Class 9']);
   await page.getByRole('tab', { name: '📖 Subject Master' }).click();
   await expect(acadRow(page, 'subjList', 'Maths')).toHaveCount(1);
   expect(await everything()).toEqual(before);
