@@ -203,6 +203,41 @@ test('a class deleted with its students comes back whole from the toast\'s "↩ 
   expect(await everything()).toEqual(before);
 });
 
+for (const c of CASES) {
+  test(`deleting ${c.what} and pressing its toast's "↩ Undo" puts every record back`, async ({ page }) => {
+    const before = await everything();
+    await openPage(page, srv, c.page);
+    await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 60000);
+    await c.open(page);
+    await confirmBox(page).getByRole('button', { name: 'Delete' }).click();
+    const offered = page.locator('.toast.toast-success', { has: page.locator('button.toast-action') });
+    await expect(offered).toHaveCount(1);
+    expect(await everything()).not.toEqual(before);
+    await offered.getByRole('button', { name: '↩ Undo' }).click();
+    await expect(toast(page, 'Undone: ', 'success')).toBeVisible();
+    expect(await everything()).toEqual(before);
+  });
+}
+
+test('a full reset undone from its toast: the page stays and every record is back', async ({ page }) => {
+  const before = await everything();
+  await openPage(page, srv, 'backup-data.html');
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60000);
+  await page.click('#resetBtn');
+  await page.click('.confirm-delete');
+  await page.click('.confirm-delete');
+  const done = toast(page, 'All the data has been deleted.', 'success');
+  await done.getByRole('button', { name: '↩ Undo' }).click();
+  await expect(toast(page, 'Undone: Full reset', 'success')).toBeVisible();
+  expect(await everything()).toEqual(before);
+  // The time of the toast passes: the page is not left, the reset having been undone.
+  await page.clock.runFor(60000);
+  await expect(page.locator('#resetBtn')).toBeEnabled();
+  expect(page.url()).toContain('backup-data.html');
+});
+
 test('an undo that a later change stands in the way of is refused with its reason, nothing changes', async ({
   page,
 }) => {
