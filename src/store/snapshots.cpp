@@ -208,6 +208,18 @@ std::string snapshotPath(const std::string& dir, const std::string& name) {
     throw RefusedError("There is no snapshot named " + name);
 }
 
+void removeSnapshotWorkFiles(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> work;
+    for (const auto& item : fs::directory_iterator(dir, ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.ends_with(kWorkSuffix) || name.ends_with(std::string(kWorkSuffix) + "-journal"))
+            work.push_back(item.path());
+    }
+    for (const auto& path : work)
+        fs::remove(path, ec);
+}
+
 std::vector<std::string> snapshotsToDrop(const std::vector<SnapshotEntry>& entries,
                                          const CalendarDay& today) {
     const long long todayN = daysFromCivil(today.year, today.month, today.day);

@@ -336,3 +336,25 @@ TEST(UndoOfDestructiveActions, APromotionUndoneEitherWayCannotBeUndoneTheOtherWa
     school.result("undoLastPromotion", {done["historyId"]});
     EXPECT_EQ(school.result("lastAction")["undoable"], false);
 }
+
+TEST(SnapshotsBeforeRiskySteps, WorkFilesOfASnapshotCutOffAreRemovedAtTheNextStart) {
+    TempDir dir;
+    const std::string snapshots = (std::filesystem::path(dir.str()) / "snapshots").string();
+    std::string whole;
+    {
+        RecordStore store(dir.file("SorvintSchoolDB.sqlite"));
+        fillEveryStore(store);
+        whole = takeSnapshot(store, snapshots, {kSnapshotBeforeStep, "Before full reset", std::nullopt},
+                             system_clock::now())
+                    .name;
+    }
+    const auto cutOff = std::filesystem::path(snapshots) / "20261216-040300-000-before.sqlite.part";
+    std::ofstream(cutOff) << "half a copy";
+    std::ofstream(cutOff.string() + "-journal") << "its journal";
+    Engine engine(dir.str());
+    EXPECT_FALSE(std::filesystem::exists(cutOff));
+    EXPECT_FALSE(std::filesystem::exists(cutOff.string() + "-journal"));
+    const auto listed = listSnapshots(snapshots);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, whole);
+}
