@@ -323,6 +323,20 @@ TEST(RestoreOfABackup, EitherModeIsUndoneAfterASnapshotTakenBeforeIt) {
     }
 }
 
+TEST(RestoreOfABackup, DoesNotRunWhenItsSnapshotCannotBeTaken) {
+    School school;
+    std::ofstream(school.engine.snapshotsDir()) << "in the way";
+    const Records before = school.records();
+    const std::string upload = school.result("restoreUploadBegin", {"school.json", kBackup.size()});
+    school.result("restoreUploadChunk", {upload, kBackup});
+    school.result("restoreUploadFinish", {upload});
+    const Json end = school.follow("backupJobStatus", school.result("restoreRun", {upload, "replace"}));
+    EXPECT_EQ(end["state"], "failed");
+    EXPECT_NE(end.value("error", std::string()).find("The snapshots folder"), std::string::npos) << end;
+    EXPECT_EQ(school.records(), before);
+    EXPECT_TRUE(school.result("lastAction").is_null());
+}
+
 TEST(UndoOfDestructiveActions, APromotionUndoneEitherWayCannotBeUndoneTheOtherWay) {
     {
         School school;
