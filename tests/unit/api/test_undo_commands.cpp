@@ -279,13 +279,10 @@ TEST(RestoreOfACopy, PutsTheSnapshotBackAndItsUndoPutsBackWhatStoodBefore) {
     EXPECT_EQ(undo["what"], "Restore of the copy of 16/12/2026 00:15");
     EXPECT_EQ(school.records(), atSnapshot);
     EXPECT_GE(school.engine.store().nextId("students"), nextStudent);
-    const auto taken = school.snapshots();
-    EXPECT_EQ(std::count_if(taken.begin(), taken.end(),
-                            [](const SnapshotEntry& e) {
-                                return e.why == "Before restoring the copy of 16/12/2026 00:15" &&
-                                       e.counts["classes"] == 1;
-                            }),
-              1);
+    // The newest snapshot is of the records as they stood before the restore.
+    const auto newest = school.snapshots().at(0);
+    EXPECT_EQ(newest.why, "Before restoring the copy of 16/12/2026 00:15");
+    EXPECT_EQ(newest.counts["classes"], 1);
 
     EXPECT_EQ(school.result("undoLastAction", {undo["id"]})["what"],
               "Restore of the copy of 16/12/2026 00:15");
