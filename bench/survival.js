@@ -236,20 +236,28 @@ async function safetyNetRounds(seededDir, rounds) {
   const reset = (await srv.invoke('resetAllStores')).undo;
   await srv.stop(true);
 
-  const report = { snapshot: [], restoreOfASnapshot: [], undoOfADeletion: [], undoOfAReset: [] };
-  for (let i = 0; i < rounds; i++) {
-    const delayMs = 5 + i * 30;
-    // A full reset waits for its snapshot: killed while it is written, or during the reset after it.
-    report.snapshot.push(await killedRound(prepared, delayMs, b, empty, (s) => s.invoke('resetAllStores')));
-    report.restoreOfASnapshot.push(
-      await killedRound(prepared, delayMs, b, a, (s) => s.invoke('restoreSnapshot', copyOfA, 330)),
-    );
-    report.undoOfADeletion.push(
-      await killedRound(prepared, delayMs, b, a, (s) => s.invoke('undoLastAction', undo.id)),
-    );
-    report.undoOfAReset.push(
-      await killedRound(wiped, delayMs, empty, b, (s) => s.invoke('undoLastAction', reset.id)),
-    );
+  // Each action, timed once whole on a round folder of its own, is then killed at moments spread
+  // from its start to a little past its end.
+  const actions = {
+    // A full reset waits for its snapshot: killed while that is written, or in the reset after it.
+    snapshot: [prepared, b, empty, (s) => s.invoke('resetAllStores')],
+    restoreOfASnapshot: [prepared, b, a, (s) => s.invoke('restoreSnapshot', copyOfA, 330)],
+    undoOfADeletion: [prepared, b, a, (s) => s.invoke('undoLastAction', undo.id)],
+    undoOfAReset: [wiped, empty, b, (s) => s.invoke('undoLastAction', reset.id)],
+  };
+  const report = {};
+  for (const [name, [from, before, after, act]] of Object.entries(actions)) {
+    const timed = roundFolder(from);
+    srv = await startServer({ dataDir: timed });
+    const start = Date.now();
+    await act(srv);
+    const wholeMs = Date.now() - start;
+    await srv.stop();
+    report[name] = [];
+    for (let i = 0; i < rounds; i++) {
+      const delayMs = Math.round((wholeMs * 1.2 * (i + 0.5)) / rounds);
+      report[name].push({ wholeMs, ...(await killedRound(from, delayMs, before, after, act)) });
+    }
   }
   fs.rmSync(prepared, { recursive: true, force: true });
   fs.rmSync(wiped, { recursive: true, force: true });

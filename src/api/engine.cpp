@@ -2,6 +2,7 @@
 
 #include "../common/errors.h"
 #include "../store/backup_jobs.h"
+#include "../store/snapshots.h"
 
 #include <filesystem>
 
@@ -28,6 +29,7 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     store_ = std::make_unique<RecordStore>(
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
     backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path(), writeBar_);
+    removeSnapshotWorkFiles(snapshotsDir());
 }
 
 Engine::~Engine() = default;

@@ -9,11 +9,14 @@ void registerUndoCommands(Dispatcher& d) {
     d.addRead("lastAction", [](Engine& e, const Args&) { return lastAction(e.store(), e.snapshotsDir()); });
     // undoLastAction(id) → {what}; see last_action.h
     d.addWrite("undoLastAction", [](Engine& e, const Args& a) {
+        // An undo may put back the whole school: writes that arrive meanwhile are refused, not queued.
+        WriteBar::Scope bar(e.writeBar());
         return undoLastAction(e.store(), a.key(0, "id"), e.snapshotsDir());
     });
     // The page names its zone for the moment the snapshot's texts show.
     // restoreSnapshot(name, utcOffsetMinutes) → {undo}; see risky_steps.h
     d.addWrite("restoreSnapshot", [](Engine& e, const Args& a) {
+        WriteBar::Scope bar(e.writeBar());
         return Json{{"undo", undoJson(restoreSnapshotKept(e.store(), e.snapshotsDir(), a.text(0, "name"),
                                                           a.utcOffsetMinutes(1), e.now()))}};
     });

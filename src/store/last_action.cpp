@@ -90,21 +90,29 @@ void saveAction(RecordStore& store, const std::string& what, const std::string& 
 class Watch {
   public:
     explicit Watch(RecordStore& store) : store_(store) {
+        // No unique key: the statement that fires a trigger lends its own conflict clause to the
+        // trigger's statements (a REPLACE would overwrite the first note), so the first note of a
+        // record is kept by looking for it instead.
         store_.exec("CREATE TEMP TABLE IF NOT EXISTS sorvint_keeping (seq INTEGER PRIMARY KEY, store TEXT "
-                    "NOT NULL, id INTEGER NOT NULL, before TEXT, UNIQUE (store, id))");
+                    "NOT NULL, id INTEGER NOT NULL, before TEXT)");
+        store_.exec("CREATE INDEX IF NOT EXISTS temp.sorvint_keeping_record ON sorvint_keeping (store, id)");
         store_.exec("DELETE FROM temp.sorvint_keeping");
         on_ = true;
         for (const auto& def : storeSchema()) {
             const std::string table = sqlName(def.name);
-            const std::string note =
-                "INSERT OR IGNORE INTO sorvint_keeping (store, id, before) VALUES ('" + def.name + "', ";
+            const std::string quoted = "'" + def.name + "'";
+            auto note = [&](const char* id, const std::string& before) {
+                return " BEGIN INSERT INTO sorvint_keeping (store, id, before) SELECT " + quoted + ", " + id +
+                       ", " + before +
+                       " WHERE NOT EXISTS (SELECT 1 FROM sorvint_keeping WHERE store = " + quoted +
+                       " AND id = " + id + "); END";
+            };
             store_.exec("CREATE TEMP TRIGGER " + trigger(def.name, "i") + " BEFORE INSERT ON " + table +
-                        " BEGIN " + note + "new.id, (SELECT data FROM " + table +
-                        " WHERE id = new.id)); END");
+                        note("new.id", "(SELECT data FROM " + table + " WHERE id = new.id)"));
             store_.exec("CREATE TEMP TRIGGER " + trigger(def.name, "u") + " BEFORE UPDATE ON " + table +
-                        " BEGIN " + note + "old.id, old.data); END");
+                        note("old.id", "old.data"));
             store_.exec("CREATE TEMP TRIGGER " + trigger(def.name, "d") + " BEFORE DELETE ON " + table +
-                        " BEGIN " + note + "old.id, old.data); END");
+                        note("old.id", "old.data"));
         }
     }
     ~Watch() { stop(); }

@@ -79,6 +79,17 @@ CalendarDay utcDay(const std::string& iso) {
     return day ? *day : CalendarDay{1970, 1, 1};
 }
 
+// Whether `a` was taken after `b`. Copies of the same moment are told apart by the number their
+// names carry ("...-before.sqlite", then "...-before-2.sqlite", ... "-10"): the longer name, or the
+// same length and later in text order, is the later copy.
+bool takenAfter(const SnapshotEntry& a, const SnapshotEntry& b) {
+    if (a.at != b.at)
+        return a.at > b.at;
+    if (a.name.size() != b.name.size())
+        return a.name.size() > b.name.size();
+    return a.name > b.name;
+}
+
 std::optional<SnapshotEntry> readEntry(const fs::path& file) {
     try {
         Connection c(file.string(), SQLITE_OPEN_READONLY);
@@ -195,9 +206,7 @@ std::vector<SnapshotEntry> listSnapshots(const std::string& dir) {
         if (auto e = readEntry(item.path()))
             out.push_back(std::move(*e));
     }
-    std::sort(out.begin(), out.end(), [](const SnapshotEntry& a, const SnapshotEntry& b) {
-        return a.at != b.at ? a.at > b.at : a.name > b.name;
-    });
+    std::sort(out.begin(), out.end(), takenAfter);
     return out;
 }
 
@@ -206,6 +215,18 @@ std::string snapshotPath(const std::string& dir, const std::string& name) {
         if (e.name == name)
             return (fs::path(dir) / e.name).string();
     throw RefusedError("There is no snapshot named " + name);
+}
+
+void removeSnapshotWorkFiles(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> work;
+    for (const auto& item : fs::directory_iterator(dir, ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.ends_with(kWorkSuffix) || name.ends_with(std::string(kWorkSuffix) + "-journal"))
+            work.push_back(item.path());
+    }
+    for (const auto& path : work)
+        fs::remove(path, ec);
 }
 
 std::vector<std::string> snapshotsToDrop(const std::vector<SnapshotEntry>& entries,
@@ -217,7 +238,7 @@ std::vector<std::string> snapshotsToDrop(const std::vector<SnapshotEntry>& entri
     for (const auto& e : entries) {
         const int m = e.day.year * 12 + e.day.month - 1;
         auto& slot = newestOfMonth[m];
-        if (!slot || e.at > slot->at || (e.at == slot->at && e.name > slot->name))
+        if (!slot || takenAfter(e, *slot))
             slot = &e;
     }
     std::vector<std::string> drop;

@@ -63,6 +63,10 @@ std::vector<SnapshotEntry> listSnapshots(const std::string& dir);
 // list (a name from a request never reaches a path otherwise).
 std::string snapshotPath(const std::string& dir, const std::string& name);
 
+// Removes the work files a snapshot cut off (the program killed while writing it) left in `dir`:
+// for the start of the program, which owns the folder alone, before any snapshot is begun.
+void removeSnapshotWorkFiles(const std::string& dir);
+
 // Which snapshots the rotation drops on `today`: every snapshot of the last 7 days is kept, then
 // the newest of each calendar month for 12 months, and year-start snapshots for good.
 std::vector<std::string> snapshotsToDrop(const std::vector<SnapshotEntry>& entries, const CalendarDay& today);

@@ -279,13 +279,10 @@ TEST(RestoreOfACopy, PutsTheSnapshotBackAndItsUndoPutsBackWhatStoodBefore) {
     EXPECT_EQ(undo["what"], "Restore of the copy of 16/12/2026 00:15");
     EXPECT_EQ(school.records(), atSnapshot);
     EXPECT_GE(school.engine.store().nextId("students"), nextStudent);
-    const auto taken = school.snapshots();
-    EXPECT_EQ(std::count_if(taken.begin(), taken.end(),
-                            [](const SnapshotEntry& e) {
-                                return e.why == "Before restoring the copy of 16/12/2026 00:15" &&
-                                       e.counts["classes"] == 1;
-                            }),
-              1);
+    // The newest snapshot is of the records as they stood before the restore.
+    const auto newest = school.snapshots().at(0);
+    EXPECT_EQ(newest.why, "Before restoring the copy of 16/12/2026 00:15");
+    EXPECT_EQ(newest.counts["classes"], 1);
 
     EXPECT_EQ(school.result("undoLastAction", {undo["id"]})["what"],
               "Restore of the copy of 16/12/2026 00:15");
@@ -323,6 +320,20 @@ TEST(RestoreOfABackup, EitherModeIsUndoneAfterASnapshotTakenBeforeIt) {
     }
 }
 
+TEST(RestoreOfABackup, DoesNotRunWhenItsSnapshotCannotBeTaken) {
+    School school;
+    std::ofstream(school.engine.snapshotsDir()) << "in the way";
+    const Records before = school.records();
+    const std::string upload = school.result("restoreUploadBegin", {"school.json", kBackup.size()});
+    school.result("restoreUploadChunk", {upload, kBackup});
+    school.result("restoreUploadFinish", {upload});
+    const Json end = school.follow("backupJobStatus", school.result("restoreRun", {upload, "replace"}));
+    EXPECT_EQ(end["state"], "failed");
+    EXPECT_NE(end.value("error", std::string()).find("The snapshots folder"), std::string::npos) << end;
+    EXPECT_EQ(school.records(), before);
+    EXPECT_TRUE(school.result("lastAction").is_null());
+}
+
 TEST(UndoOfDestructiveActions, APromotionUndoneEitherWayCannotBeUndoneTheOtherWay) {
     {
         School school;
@@ -335,4 +346,26 @@ TEST(UndoOfDestructiveActions, APromotionUndoneEitherWayCannotBeUndoneTheOtherWa
     const Json done = school.run("promoteStudents", {1, 2, {3, 9}, "2026-27"}, "promotionStatus");
     school.result("undoLastPromotion", {done["historyId"]});
     EXPECT_EQ(school.result("lastAction")["undoable"], false);
+}
+
+TEST(SnapshotsBeforeRiskySteps, WorkFilesOfASnapshotCutOffAreRemovedAtTheNextStart) {
+    TempDir dir;
+    const std::string snapshots = (std::filesystem::path(dir.str()) / "snapshots").string();
+    std::string whole;
+    {
+        RecordStore store(dir.file("SorvintSchoolDB.sqlite"));
+        fillEveryStore(store);
+        whole = takeSnapshot(store, snapshots, {kSnapshotBeforeStep, "Before full reset", std::nullopt},
+                             system_clock::now())
+                    .name;
+    }
+    const auto cutOff = std::filesystem::path(snapshots) / "20261216-040300-000-before.sqlite.part";
+    std::ofstream(cutOff) << "half a copy";
+    std::ofstream(cutOff.string() + "-journal") << "its journal";
+    Engine engine(dir.str());
+    EXPECT_FALSE(std::filesystem::exists(cutOff));
+    EXPECT_FALSE(std::filesystem::exists(cutOff.string() + "-journal"));
+    const auto listed = listSnapshots(snapshots);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, whole);
 }

@@ -103,3 +103,18 @@ TEST(Snapshots, NamesOutsideTheListAndWorkFilesAreNotSnapshots) {
          {"../live.sqlite", "notes.sqlite", "20261216-100000-000-daily.sqlite.part", ""})
         EXPECT_THROW(snapshotPath(folder, name), RefusedError) << name;
 }
+
+TEST(Snapshots, CopiesTakenAtTheSameMomentListTheLaterOneFirst) {
+    TempDir dir;
+    RecordStore live(dir.file("live.sqlite"));
+    const std::string folder = dir.file("snapshots");
+    std::vector<std::string> taken;
+    for (int i = 0; i < 11; ++i)
+        taken.push_back(takeSnapshot(live, folder, {kSnapshotBeforeStep, "Step " + std::to_string(i), {}},
+                                     moment(2026, 12, 16))
+                            .name);
+    std::vector<std::string> listed;
+    for (const auto& e : listSnapshots(folder))
+        listed.push_back(e.name);
+    EXPECT_EQ(listed, std::vector<std::string>(taken.rbegin(), taken.rend()));
+}
