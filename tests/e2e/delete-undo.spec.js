@@ -192,6 +192,7 @@ test('a class deleted with its students comes back whole from the toast\'s "↩ 
   const before = await everything();
   const deleted = await deleteClass10(page);
   expect((await srv.invoke('dbGetAll', 'students')).map((s) => s.name)).toEqual(['Arjun']);
+  await page.screenshot({ path: test.info().outputPath('sorvint-delete-toast-undo.png') });
 
   await deleted.getByRole('button', { name: '↩ Undo' }).click();
   await expect(toast(page, 'Undone: ', 'success')).toBeVisible();
@@ -260,6 +261,7 @@ test('the Backup page offers the undo of the newest change while nothing has cha
   await expect(offer).toBeVisible();
   await expect(offer.locator('#lastActionWhat')).toHaveText('Student Asha Verma deleted');
   await expect(offer.locator('#lastActionWhen')).toHaveText(/^\(\d{2} \w{3} \d{4}, \d{2}:\d{2}\)$/);
+  await page.screenshot({ path: test.info().outputPath('sorvint-backup-last-action.png') });
 
   await offer.getByRole('button', { name: '↩ Undo' }).click();
   const box = confirmBox(page);
