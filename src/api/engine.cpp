@@ -86,8 +86,10 @@ Engine::Scope::Scope(Engine& engine, Access access)
         engine.refuseWhileBarred();
         writeLock_ = std::unique_lock<std::recursive_mutex>(engine.writeMutex_);
         engine.refuseWhileBarred();
-    } else if (!(currentEngine == &engine && currentStore)) {
-        copy_ = engine.copy();
+    } else if (access == Access::LiveRead || !(currentEngine == &engine && currentStore)) {
+        // (A live read inside a command that reads a copy has a connection of its own.)
+        if (access == Access::Read)
+            copy_ = engine.copy();
         reader_ = copy_ ? copy_->takeReader() : engine.takeReader();
         // One snapshot for the whole command: its lists and totals are of one moment, however
         // many writes land meanwhile.

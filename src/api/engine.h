@@ -61,8 +61,15 @@ class Engine {
         return fn();
     }
 
+    // A read of the live records even while a copy is looked at: for the program's own work on
+    // them (the daily snapshot), never for what a page shows.
+    template <typename F> decltype(auto) readingLive(F&& fn) {
+        Scope scope(*this, Access::LiveRead);
+        return fn();
+    }
+
   private:
-    enum class Access { Read, Write };
+    enum class Access { Read, Write, LiveRead };
     // Sets which connection store() answers on this thread for the length of one command.
     class Scope {
       public:

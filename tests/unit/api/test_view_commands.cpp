@@ -112,6 +112,12 @@ TEST(ReadOnlyView, ASnapshotIsReadWhileEveryWriteIsRefusedAndTheLiveFileIsUntouc
     for (const auto& [name, args] : taken)
         EXPECT_EQ(d.refusal(name, args), refused) << name;
     EXPECT_EQ(liveBytes(d.dir), before) << "the live file was written while a copy was open";
+    // The program's own work on the live records (the daily snapshot) still reads them.
+    EXPECT_EQ(d.engine.reading([&] {
+        EXPECT_EQ(d.engine.store().count("classes"), 1);
+        return d.engine.readingLive([&] { return d.engine.store().count("classes"); });
+    }),
+              2);
 
     d.call("closeReadOnlyCopy");
     EXPECT_EQ(d.call("storeInfo")["copy"], nullptr);
