@@ -14,6 +14,7 @@
 //     <script src="js/unsaved.js"></script>
 //     <script src="js/shared-reads.js"></script>
 //     <script src="js/frame.js"></script>
+//     <script src="js/copy-banner.js"></script>
 //     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
 // Each of these files holds one job, says in its first lines what it offers, and as it loads needs
 // only the files above it:
@@ -27,6 +28,7 @@
 //                      leavePage(href)
 //     shared-reads.js  populateClassSelect, getInstDueDate, sessionPreset, suggestRollNo
 //     frame.js         the sidebar and top bar, startPage(load, options), injectSchoolHeader()
+//     copy-banner.js   the banner of a copy of the school looked at read-only (storeInfo.copy)
 // In <body>: only the page's own content, inside <main class="main-content">, opening with its header:
 //     <main class="main-content">
 //       <div class="page-header">
@@ -295,6 +297,7 @@
     // the page's own first reads.
     const ready = Promise.all([
       window.dbReady.then(function (info) {
+        if (window.showCopyBanner) window.showCopyBanner(info);
         showStoreDamage(info);
         showUnreadableRecords(info);
       }),
