@@ -10,6 +10,7 @@ void registerBackupCommands(Dispatcher& d);
 void registerExamsCommands(Dispatcher& d);
 void registerFeesCommands(Dispatcher& d);
 void registerReportsCommands(Dispatcher& d);
+void registerSafetyCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -21,6 +22,7 @@ void registerAllCommands(Dispatcher& d) {
     registerExamsCommands(d);
     registerFeesCommands(d);
     registerReportsCommands(d);
+    registerSafetyCommands(d);
 }
 
 } // namespace sorvint

@@ -2,6 +2,7 @@
 
 #include "../common/errors.h"
 #include "../store/backup_jobs.h"
+#include "housekeeping.h"
 
 #include <filesystem>
 
@@ -28,6 +29,10 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     store_ = std::make_unique<RecordStore>(
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
     backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path(), writeBar_);
+    secondFolder_ =
+        std::make_unique<SecondFolder>((std::filesystem::path(dataDir) / "second-folder.json").string());
+    housekeeping_ =
+        std::make_unique<Housekeeping>([this] { return store_->reader(); }, snapshotsDir(), *secondFolder_);
 }
 
 Engine::~Engine() = default;
