@@ -29,7 +29,8 @@ DailyWork dailyWorkDue(const std::string& dir, const SecondFolder& second, const
 DailyOutcome takeDailySnapshot(RecordStore& from, const std::string& dir, SecondFolder& second,
                                const CalendarDay& today, std::chrono::system_clock::time_point now) {
     DailyOutcome out;
-    if (const SnapshotEntry* had = dailyOf(listSnapshots(dir), today)) {
+    const auto listed = listSnapshots(dir);
+    if (const SnapshotEntry* had = dailyOf(listed, today)) {
         out.name = had->name;
     } else {
         out.name = takeSnapshot(from, dir, {kSnapshotDaily, "Daily", today}, now).name;

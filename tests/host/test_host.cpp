@@ -1190,15 +1190,15 @@ class HostTest : public QObject {
         usb.reset(); // the drive is taken away
         QVERIFY(!QDir(folder).exists());
         const QString tomorrow = QDate::fromString(today, Qt::ISODate).addDays(1).toString(Qt::ISODate);
-        QCOMPARE(awaitJs(mainPage(), "invoke('takeDailySnapshot', [" + jsText(tomorrow) + "])"),
-                 (sorvint::Json{{"ok", {{"taken", true}}}}));
+        const auto started = awaitJs(mainPage(), "invoke('takeDailySnapshot', [" + jsText(tomorrow) + "])");
+        QVERIFY2(started == (sorvint::Json{{"ok", {{"taken", true}}}}), started.dump().c_str());
         const QString problem = "invoke('secondFolderStatus', [" + jsText(tomorrow) +
                                 "]).then(function (s) { return s.problem; })";
         QTRY_VERIFY_WITH_TIMEOUT(awaitJs(mainPage(), problem)["ok"].is_string(), kWait);
         const auto kept = awaitJs(mainPage(), "invoke('listSnapshots', []).then(function (l) { return "
                                               "l.filter(function (s) { return s.day === " +
                                                   jsText(tomorrow) + " && s.kind === 'daily'; }).length; })");
-        QCOMPARE(kept, (sorvint::Json{{"ok", 1}}));
+        QVERIFY2(kept == (sorvint::Json{{"ok", 1}}), kept.dump().c_str());
 
         QVERIFY(showPage("index.html"));
         const QString line =

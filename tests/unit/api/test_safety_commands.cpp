@@ -1,8 +1,10 @@
 #include "api/housekeeping.h"
 #include "door_fixture.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace sorvint;
 using namespace std::chrono;
@@ -10,9 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The machine's moment is a day away from the page's: the page's day decides.
+// The machine's moment is a day away from the page's (the page's day decides); a minute passes at
+// each reading.
 Clock fixedClock() {
-    return [] { return sys_days{2026y / December / 15} + hours(23); };
+    auto minute = std::make_shared<std::atomic<int>>(0);
+    return [minute] { return sys_days{2026y / December / 15} + hours(23) + minutes((*minute)++); };
 }
 
 } // namespace
@@ -72,7 +76,11 @@ TEST_F(SafetyCommandsTest, ASecondFolderSetGetsTheDaysCopyAndSaysWhenItCannot) {
     EXPECT_EQ(s["warning"], "Last copy to the second folder: 9 days ago");
     ASSERT_TRUE(s["problem"].is_string());
     EXPECT_NE(s["problem"].get<std::string>().find("is not there"), std::string::npos) << s["problem"];
-    EXPECT_EQ(result("listSnapshots").size(), 2u); // the day's snapshot is kept all the same
+    // The day's snapshot is kept all the same (the 16th's goes by the rotation: a newer one of
+    // December stays).
+    const Json list = result("listSnapshots");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["day"], "2026-12-25");
 
     // Cleared: nothing to say.
     s = result("setSecondFolder", {"", "2026-12-25"});

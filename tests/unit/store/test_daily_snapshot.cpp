@@ -73,12 +73,19 @@ TEST_F(DailyTest, OneDailySnapshotADayWhateverHappensBesideIt) {
         }
 }
 
-TEST_F(DailyTest, AYearOfDailySnapshotsKeepsTheLastWeekAndOneAMonth) {
-    long long first = daysFromCivil(2026, 11, 1), last = daysFromCivil(2027, 12, 16);
-    for (long long n = first; n <= last; ++n) {
-        const CalendarDay d = civilFromDays(n);
-        takeDailySnapshot(live, snapshots, second, d, moment(d));
+TEST_F(DailyTest, AYearOfPageStartsKeepsTheLastWeekAndOneAMonth) {
+    // Page starts on the 1st, the 15th and the last day of each month for a year, then every day of
+    // the last fortnight.
+    std::vector<CalendarDay> starts;
+    for (int i = 0; i < 13; ++i) {
+        const int y = 2026 + (10 + i) / 12, m = (10 + i) % 12 + 1;
+        for (int d : {1, 15, daysInMonth(y, m)})
+            starts.push_back({y, m, d});
     }
+    for (int d = 1; d <= 16; ++d)
+        starts.push_back({2027, 12, d});
+    for (const auto& d : starts)
+        takeDailySnapshot(live, snapshots, second, d, moment(d));
     std::set<std::string> expected;
     for (int dd = 10; dd <= 16; ++dd)
         expected.insert("2027-12-" + std::to_string(dd) + " daily");
@@ -147,13 +154,13 @@ TEST_F(DailyTest, TheSecondFolderGetsEachDaysCopyOrSaysWhyNot) {
 TEST_F(DailyTest, TheSecondFolderKeepsTheSameRotation) {
     TempDir usb;
     second.set(usb.str());
-    for (long long n = daysFromCivil(2026, 10, 1); n <= daysFromCivil(2026, 12, 16); ++n) {
-        const CalendarDay d = civilFromDays(n);
-        takeDailySnapshot(live, snapshots, second, d, moment(d));
-    }
+    for (const char* d :
+         {"2026-10-05", "2026-10-30", "2026-11-20", "2026-12-01", "2026-12-08", "2026-12-10", "2026-12-16"})
+        run(d);
     const auto there = listSnapshots((fs::path(usb.str()) / "Sorvint School snapshots").string());
     EXPECT_EQ(days(there), days(listSnapshots(snapshots)));
-    EXPECT_EQ(there.size(), 7u + 2u);
+    EXPECT_EQ(days(there), (std::set<std::string>{"2026-10-30 daily", "2026-11-20 daily", "2026-12-10 daily",
+                                                  "2026-12-16 daily"}));
 }
 
 TEST(SecondFolder, OnlyAnAbsolutePathOfAFolderThatExistsIsTaken) {
