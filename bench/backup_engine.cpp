@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         jobs.finishUpload(id);
         c.report("upload checked");
         Timer r;
-        std::string job = jobs.startRestore(id, RestoreMode::Replace);
+        std::string job = jobs.startRestore(id, RestoreMode::Replace, (dir / "snapshots").string(),
+                                            std::chrono::system_clock::now());
         Json status;
         for (;;) {
             status = jobs.status(job, 0);

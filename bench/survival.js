@@ -1,8 +1,10 @@
 // Survival figures: the server is killed (SIGKILL) in the middle of a Replace All restore, of the
 // deletion of a class of 2,000 students and of bursts of saves; after each restart every record
 // must be wholly as before or wholly as after, and the file must pass SQLite's integrity check.
-// Then 8 clients write for a while at once: every write that was answered must be there.
-//   Run: scripts/build && node bench/survival.js [rounds] [loadSeconds]
+// Then 8 clients write for a while at once: every write that was answered must be there. The
+// safety net's rounds come first: killed while a snapshot is written (before a full reset), during
+// a restore from a snapshot and during an undo (of a class deletion, of a full reset).
+//   Run: scripts/build && node bench/survival.js [rounds] [loadSeconds] [--safety-net-only]
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -12,6 +14,7 @@ const { startServer } = require('../tests/e2e/server');
 const root = path.resolve(__dirname, '..');
 const rounds = Number(process.argv[2] || 5);
 const loadSeconds = Number(process.argv[3] || 60);
+const safetyNetOnly = process.argv.includes('--safety-net-only');
 
 const kill = async (srv) => {
   const ended = new Promise((resolve) => srv.proc.once('exit', resolve));
@@ -162,6 +165,97 @@ async function burstRound(dataDir, delayMs) {
   return result;
 }
 
+// The safety net: a copy of a prepared data folder per round (its files copied while no server has
+// them open), killed in the middle of a snapshot, of a restore from a snapshot and of an undo.
+function roundFolder(from) {
+  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-survival-round-'));
+  fs.cpSync(from, to, { recursive: true, filter: (f) => path.basename(f) !== 'sorvint.lock' });
+  return to;
+}
+
+// Whether every snapshot file of the folder is whole: it passes the check and says what it is (a
+// file that does not is what the list would show half-written). Work files are counted apart.
+function snapshotFiles(dataDir) {
+  const dir = path.join(dataDir, 'snapshots');
+  const names = fs.existsSync(dir) ? fs.readdirSync(dir) : [];
+  let whole = 0;
+  let broken = 0;
+  for (const name of names.filter((n) => n.endsWith('.sqlite'))) {
+    try {
+      const out = execFileSync(
+        'sqlite3',
+        [
+          '-readonly',
+          path.join(dir, name),
+          "PRAGMA quick_check; SELECT value FROM sorvint_snapshot WHERE key = 'kind';",
+        ],
+        { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] },
+      ).split('\n');
+      if (out[0] === 'ok' && out[1]) whole++;
+      else broken++;
+    } catch (e) {
+      broken++;
+    }
+  }
+  return { whole, broken, workFiles: names.filter((n) => n.endsWith('.part')).length };
+}
+
+async function killedRound(prepared, delayMs, before, after, act) {
+  const dataDir = roundFolder(prepared);
+  let srv = await startServer({ dataDir });
+  const request = act(srv).catch(() => 'cut off');
+  await pause(delayMs);
+  await kill(srv);
+  await request;
+  srv = await startServer({ dataDir });
+  const snap = await snapshot(srv);
+  const result = {
+    delayMs,
+    outcome: same(snap, before) ? 'before' : same(snap, after) ? 'after' : 'MIXED',
+    check: await integrity(srv),
+    snapshots: snapshotFiles(dataDir),
+  };
+  await srv.stop();
+  return result;
+}
+
+async function safetyNetRounds(seededDir, rounds) {
+  // Prepared: the seeded school (A), then a class deleted (B, kept for its undo, after a snapshot of A).
+  const prepared = roundFolder(seededDir);
+  let srv = await startServer({ dataDir: prepared });
+  const a = await snapshot(srv);
+  const classes = await srv.invoke('getAllClasses');
+  const { undo } = await srv.invoke('deleteClassCascade', classes[0].id);
+  const b = await snapshot(srv);
+  await srv.stop(true);
+  const [copyOfA] = fs.readdirSync(path.join(prepared, 'snapshots')).filter((n) => n.endsWith('.sqlite'));
+  const empty = Object.fromEntries(STORES.map((s) => [s, []]));
+  // Prepared too: B, then everything deleted by a full reset (kept for its undo).
+  const wiped = roundFolder(prepared);
+  srv = await startServer({ dataDir: wiped });
+  const reset = (await srv.invoke('resetAllStores')).undo;
+  await srv.stop(true);
+
+  const report = { snapshot: [], restoreOfASnapshot: [], undoOfADeletion: [], undoOfAReset: [] };
+  for (let i = 0; i < rounds; i++) {
+    const delayMs = 5 + i * 30;
+    // A full reset waits for its snapshot: killed while it is written, or during the reset after it.
+    report.snapshot.push(await killedRound(prepared, delayMs, b, empty, (s) => s.invoke('resetAllStores')));
+    report.restoreOfASnapshot.push(
+      await killedRound(prepared, delayMs, b, a, (s) => s.invoke('restoreSnapshot', copyOfA, 330)),
+    );
+    report.undoOfADeletion.push(
+      await killedRound(prepared, delayMs, b, a, (s) => s.invoke('undoLastAction', undo.id)),
+    );
+    report.undoOfAReset.push(
+      await killedRound(wiped, delayMs, empty, b, (s) => s.invoke('undoLastAction', reset.id)),
+    );
+  }
+  fs.rmSync(prepared, { recursive: true, force: true });
+  fs.rmSync(wiped, { recursive: true, force: true });
+  return report;
+}
+
 async function loadRun(seconds) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-load-'));
   const srv = await startServer({ dataDir });
@@ -196,11 +290,22 @@ async function loadRun(seconds) {
   };
 }
 
+function print(report) {
+  for (const [name, list] of Object.entries(report)) {
+    console.log(`\nkill -9 during ${name}:`);
+    for (const r of list) console.log('  ' + JSON.stringify(r));
+  }
+}
+
 async function main() {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-survival-'));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvint-survival-file-'));
   execFileSync(path.join(root, 'build/bench/store_reads'), ['--seed', dataDir, '10']);
   try {
+    if (safetyNetOnly) {
+      print(await safetyNetRounds(dataDir, rounds));
+      return;
+    }
     // The school as seeded (state A) and with one class fewer (state B), and a backup of each.
     let srv = await startServer({ dataDir });
     const a = await snapshot(srv);
@@ -216,7 +321,8 @@ async function main() {
       `school: ${count(a)} records (${a.students.length} students); after a class deletion ${count(b)}`,
     );
 
-    const report = { restore: [], deletion: [], bursts: [] };
+    const report = await safetyNetRounds(dataDir, rounds);
+    Object.assign(report, { restore: [], deletion: [], bursts: [] });
     // Restoring A over B, killed at several moments.
     for (let i = 0; i < rounds; i++)
       report.restore.push(await restoreRound(dataDir, fileA, fileB, b, a, 100 + i * 400));
@@ -231,10 +337,7 @@ async function main() {
     await srv.stop(true);
     for (let i = 0; i < rounds; i++) report.deletion.push(await deletionRound(dataDir, fileBig, 5 + i * 40));
     for (let i = 0; i < rounds; i++) report.bursts.push(await burstRound(dataDir, 200 + i * 300));
-    for (const [name, list] of Object.entries(report)) {
-      console.log(`\nkill -9 during ${name}:`);
-      for (const r of list) console.log('  ' + JSON.stringify(r));
-    }
+    print(report);
     console.log('\n8 clients writing:', JSON.stringify(await loadRun(loadSeconds)));
   } finally {
     fs.rmSync(dataDir, { recursive: true, force: true });

@@ -1,4 +1,5 @@
 #include "../api/dispatcher.h"
+#include "../store/risky_steps.h"
 #include "academic_order.h"
 #include "academic_store.h"
 
@@ -16,10 +17,11 @@ void registerAcademicCommands(Dispatcher& d) {
     d.addWrite("saveOASubjectForm", [](Engine& e, const Args& a) {
         return Json(saveOASubjectForm(e.store(), a.object(0, "form")));
     });
-    // deleteSubjectCascade(subjectId) → null; see academic_store.h
+    // deleteSubjectCascade(subjectId) → {undo}; see academic_store.h, risky_steps.h
     d.addWrite("deleteSubjectCascade", [](Engine& e, const Args& a) {
-        deleteSubjectCascade(e.store(), a.key(0, "subjectId"));
-        return Json(nullptr);
+        const auto id = a.key(0, "subjectId");
+        return Json{{"undo", undoJson(keepDeletion(e.store(), Deletion::Subject, id, e.snapshotsDir(),
+                                                   e.now(), [&] { deleteSubjectCascade(e.store(), id); }))}};
     });
     // getAllClassesSorted() → classes by name in text order; see academic_order.h
     d.addRead("getAllClassesSorted", [](Engine& e, const Args&) {

@@ -3,6 +3,7 @@
 #include "../store/backup_file.h"
 #include "../store/backup_jobs.h"
 #include "../store/restore.h"
+#include "../store/risky_steps.h"
 #include "dispatcher.h"
 
 namespace sorvint {
@@ -12,12 +13,11 @@ void registerBackupCommands(Dispatcher& d) {
 
     // backupSummary() → {store: count}; see restore.h
     d.addRead("backupSummary", [](Engine& e, const Args&) { return storeSummary(e.store()); });
-    // resetAllStores() → null; see restore.h
+    // resetAllStores() → {undo}; see restore.h, risky_steps.h
     d.addWrite("resetAllStores", [](Engine& e, const Args&) {
         // Writes that arrive meanwhile are refused rather than queued behind it.
         WriteBar::Scope bar(e.writeBar());
-        resetAllData(e.store());
-        return Json(nullptr);
+        return Json{{"undo", undoJson(resetAllDataKept(e.store(), e.snapshotsDir(), e.now()))}};
     });
 
     // Export: start with the keys of the ticked groups, follow the job, fetch the file in pieces.
@@ -77,7 +77,8 @@ void registerBackupCommands(Dispatcher& d) {
         if (mode != "merge" && mode != "replace")
             a.refuse("mode must be merge or replace");
         return Json(jobs->startRestore(a.text(0, "uploadId"),
-                                       mode == "merge" ? RestoreMode::Merge : RestoreMode::Replace));
+                                       mode == "merge" ? RestoreMode::Merge : RestoreMode::Replace,
+                                       e.snapshotsDir(), e.now()));
     });
 }
 

@@ -11,6 +11,7 @@ void registerExamsCommands(Dispatcher& d);
 void registerFeesCommands(Dispatcher& d);
 void registerReportsCommands(Dispatcher& d);
 void registerSafetyCommands(Dispatcher& d);
+void registerUndoCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -23,6 +24,7 @@ void registerAllCommands(Dispatcher& d) {
     registerFeesCommands(d);
     registerReportsCommands(d);
     registerSafetyCommands(d);
+    registerUndoCommands(d);
 }
 
 } // namespace sorvint

@@ -1,4 +1,5 @@
 #include "../store/accessors.h"
+#include "../store/risky_steps.h"
 #include "../store/unreadable_records.h"
 #include "dispatcher.h"
 
@@ -36,7 +37,6 @@ const Accessor kAccessors[] = {
     {"getOtherActivitiesByClass", Kind::ByIndex, "otherActivities", "by_class"},
     {"saveOASubject", Kind::Save, "oaSubjects"},
     {"getOASubjectsByClass", Kind::ByIndex, "oaSubjects", "by_class"},
-    {"deleteOASubject", Kind::Delete, "oaSubjects"},
     {"getAllOASubjects", Kind::GetAll, "oaSubjects"},
     {"saveWorkingDay", Kind::Save, "workingDays"},
     {"getWorkingDaysByClass", Kind::ByIndex, "workingDays", "by_class"},
@@ -153,15 +153,23 @@ void registerStoreCommands(Dispatcher& d) {
     d.addWrite("migratePromotionHistory", [](Engine& e, const Args& a) {
         return Json(migratePromotionHistory(e.store(), a.text(0, "text")));
     });
-    // deleteClassCascade(classId) → null; see accessors.h
+    // deleteClassCascade(classId) → {undo}; see accessors.h, risky_steps.h
     d.addWrite("deleteClassCascade", [](Engine& e, const Args& a) {
-        deleteClassCascade(e.store(), a.key(0, "classId"));
-        return Json(nullptr);
+        const auto id = a.key(0, "classId");
+        return Json{{"undo", undoJson(keepDeletion(e.store(), Deletion::Class, id, e.snapshotsDir(), e.now(),
+                                                   [&] { deleteClassCascade(e.store(), id); }))}};
     });
-    // deleteStudentCascade(studentId) → null; see accessors.h
+    // deleteStudentCascade(studentId) → {undo}; see accessors.h, risky_steps.h
     d.addWrite("deleteStudentCascade", [](Engine& e, const Args& a) {
-        deleteStudentCascade(e.store(), a.key(0, "studentId"));
-        return Json(nullptr);
+        const auto id = a.key(0, "studentId");
+        return Json{{"undo", undoJson(keepDeletion(e.store(), Deletion::Student, id, e.snapshotsDir(),
+                                                   e.now(), [&] { deleteStudentCascade(e.store(), id); }))}};
+    });
+    // deleteOASubject(id) → {undo}; see risky_steps.h
+    d.addWrite("deleteOASubject", [](Engine& e, const Args& a) {
+        const auto id = a.key(0, "id");
+        return Json{{"undo", undoJson(keepDeletion(e.store(), Deletion::Activity, id, e.snapshotsDir(),
+                                                   e.now(), [&] { e.store().remove("oaSubjects", id); }))}};
     });
     // dbReady on the page side: answers once the store is open, with its schema version, where its
     // file is, whether it was found damaged (then with the message every page shows), and the

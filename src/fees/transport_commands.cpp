@@ -1,4 +1,5 @@
 #include "../api/dispatcher.h"
+#include "../store/risky_steps.h"
 #include "receipt_numbers.h"
 #include "transport_assignments.h"
 #include "transport_collection.h"
@@ -40,9 +41,14 @@ void registerTransportCommands(Dispatcher& d) {
     d.addWrite("saveStudentTransport", [](Engine& e, const Args& a) {
         return Json(saveStudentTransport(e.store(), a.object(0, "data")));
     });
-    // removeStudentTransport(id) → payments removed; see transport_assignments.h
+    // removeStudentTransport(id) → {removed: payments removed, undo}; see transport_assignments.h,
+    // risky_steps.h
     d.addWrite("removeStudentTransport", [](Engine& e, const Args& a) {
-        return Json(removeStudentTransport(e.store(), a.key(0, "id")));
+        const auto id = a.key(0, "id");
+        std::int64_t removed = 0;
+        const auto undo = keepDeletion(e.store(), Deletion::Transport, id, e.snapshotsDir(), e.now(),
+                                       [&] { removed = removeStudentTransport(e.store(), id); });
+        return Json{{"removed", removed}, {"undo", undoJson(undo)}};
     });
     // getTransportStudents(routeId, search) → assignment rows; see transport_assignments.h. routeId null
     // for every route.

@@ -1,9 +1,12 @@
 #include "backup_jobs.h"
 
 #include "../common/errors.h"
+#include "../common/iso_moment.h"
 #include "backup_file.h"
 #include "checked_file.h"
+#include "last_action.h"
 #include "record_store.h"
+#include "risky_steps.h"
 
 #include <filesystem>
 #include <fstream>
@@ -199,7 +202,8 @@ std::string BackupJobs::startExport(std::vector<std::string> stores, std::string
     });
 }
 
-std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode) {
+std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mode, std::string snapshotsDir,
+                                     std::chrono::system_clock::time_point at) {
     std::shared_ptr<WorkFile> file;
     std::shared_ptr<const CheckedFile> checked;
     {
@@ -213,12 +217,15 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
     // A restore replaces what writes meanwhile would save: they are refused from before this
     // command answers until its transaction has ended.
     Jobs::Start how{"restore", "A restore is already running", false, &writeBar_, file};
-    return jobs_.start(std::move(how), [file, checked, mode, dbPath = dbPath_,
-                                        hook = restoreStartHook_](Jobs::Report& job) {
+    return jobs_.start(std::move(how), [file, checked, mode, dbPath = dbPath_, hook = restoreStartHook_,
+                                        snapshotsDir = std::move(snapshotsDir), at](Jobs::Report& job) {
         if (hook)
             hook();
         auto connection = std::make_shared<RecordStore>(dbPath);
         RecordStore& store = *connection;
+        const std::string modeName = mode == RestoreMode::Merge ? "Merge" : "Replace All";
+        const std::string before =
+            snapshotBefore(store, snapshotsDir, "Before restore (" + modeName + ")", at);
         // The whole restore is one transaction: pages that would not fit the default cache are
         // written out to the log and written again when they change once more. Pages read while
         // clearing are not mapped into memory, which would hold them all at once.
@@ -257,6 +264,7 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                       {"failed", o.failed}});
         };
         RestoreResult r;
+        ActionUndo undo;
         std::optional<CheckedFileReader> reader;
         if (checked) {
             try {
@@ -267,20 +275,24 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
                 reader.reset();
             }
         }
-        if (reader) {
-            // The bytes are still those that were checked: each record is read from the file as it
-            // is written, and each block is compared with its print again as it is read, so that a
-            // file changed meanwhile undoes the restore rather than mixing two files.
-            r = restoreBackup(
-                store, checked->backup,
-                [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); }, mode,
-                listener);
-        } else {
-            // The file is not the one that was checked: read whole and checked again.
-            FileText text = readWhole(file->path);
-            r = restoreBackup(store, text.view(), mode, listener);
-        }
-        return Json{{"written", r.written}, {"failed", r.failed}};
+        std::optional<FileText> text;
+        if (!reader) // the file is not the one that was checked: read whole and checked again
+            text.emplace(readWhole(file->path));
+        store.transaction([&] {
+            if (reader) {
+                // The bytes are still those that were checked: each record is read from the file as
+                // it is written, and each block is compared with its print again as it is read, so
+                // that a file changed meanwhile undoes the restore rather than mixing two files.
+                r = restoreBackup(
+                    store, checked->backup,
+                    [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); },
+                    mode, listener);
+            } else {
+                r = restoreBackup(store, text->view(), mode, listener);
+            }
+            undo = keepSnapshotAction(store, "Restore (" + modeName + ")", isoMoment(at), before);
+        });
+        return Json{{"written", r.written}, {"failed", r.failed}, {"undo", undoJson(undo)}};
     });
 }
 

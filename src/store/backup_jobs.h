@@ -5,6 +5,7 @@
 #include "restore.h"
 #include "write_bar.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,7 +42,11 @@ class BackupJobs {
     void dropUpload(const std::string& uploadId);
 
     std::string startExport(std::vector<std::string> stores, std::string exportedAt);
-    std::string startRestore(const std::string& uploadId, RestoreMode mode);
+    // A restore first takes a snapshot "Before restore (Replace All)" or "(Merge)" in snapshotsDir on
+    // its own connection (a failed one stops it, nothing changed), then keeps itself as the newest
+    // action, so that it can be undone; its result carries {undo}. `at` is the moment it starts.
+    std::string startRestore(const std::string& uploadId, RestoreMode mode, std::string snapshotsDir,
+                             std::chrono::system_clock::time_point at);
 
     // For tests: called on a restore's thread before it reads the file or touches the store, so
     // that a test can hold it there.

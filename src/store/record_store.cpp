@@ -315,6 +315,7 @@ void RecordStore::clear(std::string_view store) {
             Statement count(db_, "UPDATE sorvint_change_count SET changes = changes + 1 WHERE store = ?1");
             count.bind(1, def.name);
             count.step();
+            exec("UPDATE sorvint_total_changes SET changes = changes + 1");
         }
     });
 }

@@ -245,7 +245,7 @@ std::vector<std::string> rotateSnapshots(const std::string& dir, const CalendarD
     return removed;
 }
 
-void restoreSnapshotInto(RecordStore& live, const std::string& path) {
+void restoreSnapshotInto(RecordStore& live, const std::string& path, const AroundReplace& around) {
     {
         // Checked before anything changes: a copy that cannot be read changes nothing.
         Connection check(path, SQLITE_OPEN_READONLY);
@@ -263,7 +263,7 @@ void restoreSnapshotInto(RecordStore& live, const std::string& path) {
         RecordStore& s;
         ~Detach() { sqlite3_exec(s.handle(), "DETACH DATABASE sorvint_copy", nullptr, nullptr, nullptr); }
     } detach{live};
-    live.transaction([&] {
+    const auto replace = [&] {
         const bool copyNumbers = tableExists(live.handle(), "sorvint_copy", "sorvint_next_id");
         for (const auto& def : storeSchema()) {
             const std::string table = sqlName(def.name);
@@ -283,6 +283,12 @@ void restoreSnapshotInto(RecordStore& live, const std::string& path) {
             next.bind(1, def.name);
             next.step();
         }
+    };
+    live.transaction([&] {
+        if (around)
+            around(replace);
+        else
+            replace();
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,7 +72,10 @@ std::vector<std::string> rotateSnapshots(const std::string& dir, const CalendarD
 
 // Puts the records of the snapshot file at `path` in place of the live ones, in one transaction:
 // every declared store as the copy holds it, same ids and same text; the numbering of the stores
-// never goes down. The undo data beside the stores is not touched here.
-void restoreSnapshotInto(RecordStore& live, const std::string& path);
+// never goes down. The undo data beside the stores is not touched here. `around`, when given, runs
+// inside that transaction and calls `replace` itself, so that what must land with the restore (or
+// stop it) lands in the same transaction.
+using AroundReplace = std::function<void(const std::function<void()>& replace)>;
+void restoreSnapshotInto(RecordStore& live, const std::string& path, const AroundReplace& around = {});
 
 } // namespace sorvint

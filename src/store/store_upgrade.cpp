@@ -131,6 +131,45 @@ const std::vector<UpgradeStep>& upgradeSteps() {
                      "TEXT "
                      "NOT NULL, id INTEGER NOT NULL, before TEXT, after TEXT)");
          }},
+        // Every change to any of the stores, counted so that an undo can tell exactly whether anything
+        // was written after the action it takes back.
+        {"the count of changes to every store", true,
+         [](sqlite3* db) {
+             if (!exists(db, "table", "sorvint_total_changes"))
+                 return true;
+             for (const auto& s : storeSchema())
+                 for (const char* event : {"inserted", "updated", "deleted"})
+                     if (!exists(db, "trigger", "sorvint_total_" + s.name + "_" + event))
+                         return true;
+             return false;
+         },
+         [](sqlite3* db) {
+             run(db,
+                 "CREATE TABLE IF NOT EXISTS sorvint_total_changes (slot INTEGER PRIMARY KEY CHECK (slot = "
+                 "1), changes INTEGER NOT NULL)");
+             run(db, "INSERT OR IGNORE INTO sorvint_total_changes (slot, changes) VALUES (1, 0)");
+             for (const auto& s : storeSchema())
+                 for (const auto& [name, event] :
+                      {std::pair{"inserted", "INSERT"}, {"updated", "UPDATE"}, {"deleted", "DELETE"}})
+                     run(db, "CREATE TRIGGER IF NOT EXISTS " +
+                                 sqlName("sorvint_total_" + s.name + "_" + name) + " AFTER " + event +
+                                 " ON " + sqlName(s.name) +
+                                 " BEGIN UPDATE sorvint_total_changes SET changes = changes + 1; END");
+         }},
+        // The newest destructive action, kept so that it can be undone: the records it touched as they
+        // were before it, or the snapshot taken before it.
+        {"the newest destructive action, kept for its undo", true,
+         [](sqlite3* db) {
+             return !exists(db, "table", "sorvint_kept_action") ||
+                    !exists(db, "table", "sorvint_kept_action_records");
+         },
+         [](sqlite3* db) {
+             run(db, "CREATE TABLE IF NOT EXISTS sorvint_kept_action (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "what TEXT NOT NULL, at TEXT NOT NULL, kind TEXT NOT NULL, snapshot TEXT, changes "
+                     "INTEGER NOT NULL, undone INTEGER NOT NULL DEFAULT 0)");
+             run(db, "CREATE TABLE IF NOT EXISTS sorvint_kept_action_records (seq INTEGER PRIMARY KEY, store "
+                     "TEXT NOT NULL, id INTEGER NOT NULL, before TEXT, UNIQUE (store, id))");
+         }},
     };
     return steps;
 }

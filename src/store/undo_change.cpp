@@ -77,6 +77,11 @@ void dropUndoChanges(RecordStore& store, const std::string& why) {
     });
 }
 
+void dropUndoChange(RecordStore& store, UndoSlot slot, const std::string& why) {
+    if (hasUndoTables(store, slot))
+        dropSlot(store, slot, why);
+}
+
 std::optional<UndoChange> undoChange(RecordStore& store, UndoSlot slot) {
     if (!hasUndoTables(store, slot))
         return std::nullopt;

@@ -36,6 +36,9 @@ void saveUndoChange(RecordStore& store, const UndoChange& change, UndoSlot slot 
 // why nothing is left to undo; it is remembered only where something was saved.
 void dropUndoChanges(RecordStore& store, const std::string& why);
 
+// Drops what is saved in one slot, remembering why.
+void dropUndoChange(RecordStore& store, UndoSlot slot, const std::string& why);
+
 // What is saved, or nothing.
 std::optional<UndoChange> undoChange(RecordStore& store, UndoSlot slot = UndoSlot::Promotion);
 

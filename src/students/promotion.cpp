@@ -3,10 +3,12 @@
 #include "../common/errors.h"
 #include "../common/form_limits.h"
 #include "../common/form_text.h"
+#include "../common/iso_moment.h"
 #include "../common/json_depth.h"
 #include "../common/record_id.h"
 #include "../common/roll_order.h"
 #include "../store/accessors.h"
+#include "../store/risky_steps.h"
 #include "../store/undo_change.h"
 
 #include <algorithm>
@@ -147,6 +149,20 @@ Json promoteStudents(RecordStore& store, const PromotionRequest& request, const 
                     {"fromClass", fromName},
                     {"toClass", toName}};
     });
+}
+
+Json promoteStudentsKept(RecordStore& store, const PromotionRequest& request,
+                         std::chrono::system_clock::time_point at, const std::string& snapshotsDir,
+                         const PromotionProgress& progress) {
+    const std::string pair =
+        classNameOr(store, request.fromClassId, "?") + " → " + classNameOr(store, request.toClassId, "?");
+    snapshotBefore(store, snapshotsDir, "Before promotion " + pair, at);
+    Json answer;
+    const auto undo = keepRecordsAction(
+        store, "Promotion " + pair, isoMoment(at),
+        [&] { answer = promoteStudents(store, request, isoMoment(at), progress); }, ActionKind::Promotion);
+    answer["undo"] = undoJson(undo);
+    return answer;
 }
 
 Json promotionHistoryView(RecordStore& store) {

@@ -2,6 +2,7 @@
 
 #include "../store/record_store.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,13 @@ void checkPromotion(RecordStore& store, const PromotionRequest& request);
 // "skipped" (ticked students no longer in the class), "historyId", "fromClass", "toClass"}.
 Json promoteStudents(RecordStore& store, const PromotionRequest& request, const std::string& now,
                      const PromotionProgress& progress = {});
+
+// promoteStudents after a snapshot "Before promotion Class 5 → Class 6" in snapshotsDir (a failed
+// one stops it, nothing changed), kept as the newest action ("Promotion Class 5 → Class 6") so that
+// undoLastAction can take it back; its answer gains {"undo"}. `at` is the promotion's moment.
+Json promoteStudentsKept(RecordStore& store, const PromotionRequest& request,
+                         std::chrono::system_clock::time_point at, const std::string& snapshotsDir,
+                         const PromotionProgress& progress = {});
 
 // The promotion history newest first, and the id of the entry whose promotion can still be undone
 // (the newest, when its records are kept), or null: {"entries": [...], "undoId"}.

@@ -3,6 +3,7 @@
 #include "../common/calendar.h"
 #include "../store/record_store.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -50,6 +51,13 @@ using ImportProgress = std::function<void(std::size_t done, std::size_t total, c
 Json importStudents(RecordStore& store, std::string_view csv, const ImportChoice& choice,
                     std::optional<CalendarDay> today, const std::string& now,
                     const ImportProgress& progress = {});
+
+// importStudents after a snapshot "Before import of students" in snapshotsDir (a failed one stops
+// it, nothing changed), kept as the newest action ("Import of students") so that undoLastAction can
+// take it back; its answer gains {"undo"}. `at` is the import's moment.
+Json importStudentsKept(RecordStore& store, std::string_view csv, const ImportChoice& choice,
+                        std::optional<CalendarDay> today, std::chrono::system_clock::time_point at,
+                        const std::string& snapshotsDir, const ImportProgress& progress = {});
 
 // The last import while it can still be undone: {"importId", "added", "updated", "classes"}, or
 // null.

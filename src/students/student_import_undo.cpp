@@ -2,8 +2,10 @@
 
 #include "../common/errors.h"
 #include "../common/field_text.h"
+#include "../common/iso_moment.h"
 #include "../common/json_depth.h"
 #include "../common/record_id.h"
+#include "../store/risky_steps.h"
 #include "../store/undo_change.h"
 
 #include <map>
@@ -76,6 +78,19 @@ Json undoLastStudentImport(RecordStore& store, std::int64_t importId) {
         putBackUndoChange(store, undo, UndoSlot::Import);
         return Json{{"removed", addedNames.size()}, {"restored", restored}, {"classes", classNames.size()}};
     });
+}
+
+Json importStudentsKept(RecordStore& store, std::string_view csv, const ImportChoice& choice,
+                        std::optional<CalendarDay> today, std::chrono::system_clock::time_point at,
+                        const std::string& snapshotsDir, const ImportProgress& progress) {
+    snapshotBefore(store, snapshotsDir, "Before import of students", at);
+    Json answer;
+    const auto undo = keepRecordsAction(
+        store, "Import of students", isoMoment(at),
+        [&] { answer = importStudents(store, csv, choice, today, isoMoment(at), progress); },
+        ActionKind::Import);
+    answer["undo"] = undoJson(undo);
+    return answer;
 }
 
 } // namespace sorvint

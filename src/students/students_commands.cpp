@@ -61,17 +61,19 @@ void registerStudentsCommands(Dispatcher& d) {
     // getPromotionClass(classId) → the class and its students; see promotion.h
     d.addRead("getPromotionClass",
               [](Engine& e, const Args& a) { return promotionClass(e.store(), a.key(0, "classId")); });
-    // promoteStudents(fromClassId, toClassId, studentIds, session) → {jobId}; see promotion.h
+    // promoteStudents(fromClassId, toClassId, studentIds, session) → {jobId}; the job's result carries
+    // {undo}; see promotion.h
     d.addWrite("promoteStudents", [jobs, dbPath](Engine& e, const Args& a) {
         e.store().requireWritable(); // the job writes through a connection of its own
         PromotionRequest request{a.key(0, "fromClassId"), a.key(1, "toClassId"), a.keys(2, "studentIds"), {}};
         request.session = a.has(3) ? a.text(3, "session") : std::string();
         checkPromotion(e.store(), request);
         return Json{{"jobId", jobs->start({"promotion", "", true, nullptr, nullptr},
-                                          [dbPath, request = std::move(request),
-                                           now = isoMoment(e.now())](Jobs::Report& report) {
+                                          [dbPath, request = std::move(request), at = e.now(),
+                                           snapshots = e.snapshotsDir()](Jobs::Report& report) {
                                               RecordStore store(dbPath);
-                                              return promoteStudents(store, request, now, report.progress());
+                                              return promoteStudentsKept(store, request, at, snapshots,
+                                                                         report.progress());
                                           })}};
     });
     // promotionStatus(jobId, seen) → the job's state; see jobs.h. Answers as soon as more than
@@ -91,18 +93,18 @@ void registerStudentsCommands(Dispatcher& d) {
         const ImportChoice choice = importChoiceOf(a.has(1) ? a.object(1, "choice") : Json::object());
         return previewStudentImport(e.store(), a.text(0, "text"), choice, todayOf(a, 2));
     });
-    // importStudents(text, choice, today) → {jobId}; see student_import.h
+    // importStudents(text, choice, today) → {jobId}; the job's result carries {undo}; see student_import.h
     d.addWrite("importStudents", [imports, todayOf, dbPath](Engine& e, const Args& a) {
         e.store().requireWritable();
         ImportChoice choice = importChoiceOf(a.object(1, "choice"));
-        return Json{
-            {"jobId", imports->start({"import", "", true, nullptr, nullptr},
-                                     [dbPath, text = a.text(0, "text"), choice = std::move(choice),
-                                      today = todayOf(a, 2), now = isoMoment(e.now())](Jobs::Report& report) {
-                                         RecordStore store(dbPath);
-                                         return importStudents(store, text, choice, today, now,
-                                                               report.progress());
-                                     })}};
+        return Json{{"jobId", imports->start({"import", "", true, nullptr, nullptr},
+                                             [dbPath, text = a.text(0, "text"), choice = std::move(choice),
+                                              today = todayOf(a, 2), at = e.now(),
+                                              snapshots = e.snapshotsDir()](Jobs::Report& report) {
+                                                 RecordStore store(dbPath);
+                                                 return importStudentsKept(store, text, choice, today, at,
+                                                                           snapshots, report.progress());
+                                             })}};
     });
     // importStatus(jobId, seen) → the job's state, as promotionStatus; see jobs.h
     d.addRead("importStatus", [imports](Engine&, const Args& a) {

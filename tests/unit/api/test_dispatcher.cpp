@@ -206,6 +206,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                           "removeStudentTransport",
                                           "resetAllStores",
                                           "restoreRun",
+                                          "restoreSnapshot",
                                           "saveActivityEntries",
                                           "saveClass",
                                           "saveClassForm",
@@ -231,6 +232,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                           "saveTransportRoute",
                                           "saveWorkingDay",
                                           "saveWorkingDaysEntries",
+                                          "undoLastAction",
                                           "undoLastImport",
                                           "undoLastPromotion"};
     const std::set<std::string> reads = {"admissionFileName",
@@ -309,6 +311,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "getWorkingDaysByClass",
                                          "getWorkingDaysByStudent",
                                          "importStatus",
+                                         "lastAction",
                                          "loadSchoolInfo",
                                          "nextReceiptNo",
                                          "nextTrReceiptNo",

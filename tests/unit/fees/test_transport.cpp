@@ -270,7 +270,7 @@ TEST_F(TransportTest, RemovingAnAssignmentTakesItsStudentsPaymentsOnly) {
     pay(student, 5, 2025, 400);
     pay(student, 6, 2025, 400);
     pay(asha, 5, 2025, 300);
-    EXPECT_EQ(result("removeStudentTransport", {id}), 2);
+    EXPECT_EQ(result("removeStudentTransport", {id})["removed"], 2);
     const Json left = result("getAllTransportPayments");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]["studentId"], asha);

@@ -109,7 +109,10 @@ TEST_F(BackupCommandsTest, ExportResetRestoreThroughTheDoor) {
     events = Json::array();
     end = follow(run, events);
     ASSERT_EQ(end["state"], "done") << end.dump();
-    EXPECT_EQ(end["result"], Json({{"written", 16}, {"failed", 0}}));
+    // The reset before it was action 1; the restore is kept as the newest, for its undo.
+    EXPECT_EQ(
+        end["result"],
+        Json({{"written", 16}, {"failed", 0}, {"undo", {{"id", 2}, {"what", "Restore (Replace All)"}}}}));
     EXPECT_EQ(events[0]["event"], "clearing");
     EXPECT_EQ(events[15]["event"], "cleared");
     EXPECT_EQ(events[16],
