@@ -94,6 +94,31 @@ test('the list shows each snapshot newest first: when, why, size and what it hol
   expect((await srv.invoke('getAllStudents')).length).toBe(2);
 });
 
+test('a copy restored from the list puts its records back, after a snapshot of the present', async ({
+  page,
+}) => {
+  // The list of the first test: the 14th's copy holds one student, the present two.
+  await openOn(page, '2026-12-16', 'backup-data.html');
+  const before = await srv.invoke('listSnapshots');
+  const copy = before.find((s) => s.day === '2026-12-14');
+  const row = page.locator(`#snapshotRows .snapshot-row[data-name="${copy.name}"]`);
+  await row.getByText('♻️ Restore this copy').click();
+  await confirmBox(page).getByText('Restore this copy').click();
+  await expect(toast(page, `The copy of ${indiaTime(copy.at)} has been restored`, 'success')).toBeVisible();
+  expect((await srv.invoke('getAllStudents')).map((s) => s.name)).toEqual(['<b>Asha</b>']);
+  // The list now leads with the snapshot taken before the restore, and the summary counts again.
+  const first = page.locator('#snapshotRows .snapshot-row').first();
+  await expect(first.locator('.snapshot-why')).toHaveText(
+    `Before restoring the copy of ${indiaTime(copy.at)}`,
+  );
+  await expect(first.locator('.snapshot-counts')).toHaveText(
+    '2 students, 1 class, 1 fee payment, 1 marks record',
+  );
+  await expect(
+    page.locator('#summaryGrid .summary-row', { hasText: 'Students' }).locator('.summary-count'),
+  ).toHaveText('1');
+});
+
 test('the second folder: set on the page, copied to, and the dashboard says when copies stop', async ({
   page,
 }) => {

@@ -173,7 +173,7 @@
 
   function runRestore(s, b) {
     return acting.run(b, '⏳ Restoring...', function () {
-      return restoreSnapshot(s.name).then(
+      return restoreSnapshot(s.name, utcOffsetMinutes()).then(
         function (answer) {
           const undo = answer && answer.undo;
           showToast(
