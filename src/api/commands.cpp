@@ -10,6 +10,7 @@ void registerBackupCommands(Dispatcher& d);
 void registerExamsCommands(Dispatcher& d);
 void registerFeesCommands(Dispatcher& d);
 void registerReportsCommands(Dispatcher& d);
+void registerSafetyCommands(Dispatcher& d);
 void registerUndoCommands(Dispatcher& d);
 void registerViewCommands(Dispatcher& d);
 
@@ -23,6 +24,7 @@ void registerAllCommands(Dispatcher& d) {
     registerExamsCommands(d);
     registerFeesCommands(d);
     registerReportsCommands(d);
+    registerSafetyCommands(d);
     registerUndoCommands(d);
     registerViewCommands(d);
 }

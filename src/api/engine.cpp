@@ -4,6 +4,7 @@
 #include "../store/backup_jobs.h"
 #include "../store/snapshots.h"
 #include "../store/view_store.h"
+#include "housekeeping.h"
 
 #include <filesystem>
 
@@ -32,6 +33,10 @@ Engine::Engine(const std::string& dataDir, Clock clock)
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
     backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path(), writeBar_);
     removeSnapshotWorkFiles(snapshotsDir());
+    secondFolder_ =
+        std::make_unique<SecondFolder>((std::filesystem::path(dataDir) / "second-folder.json").string());
+    housekeeping_ =
+        std::make_unique<Housekeeping>([this] { return store_->reader(); }, snapshotsDir(), *secondFolder_);
 }
 
 Engine::~Engine() = default;

@@ -15,6 +15,8 @@ namespace sorvint {
 
 class BackupJobs;
 class ReadOnlyCopy;
+class Housekeeping;
+class SecondFolder;
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -35,6 +37,9 @@ class Engine {
     const std::string& dataDir() const { return dataDir_; }
     // Where the automatic copies of the records are kept (see snapshots.h).
     std::string snapshotsDir() const;
+    // The clerk's second folder for copies of the daily snapshots, and the day's snapshot run.
+    SecondFolder& secondFolder() { return *secondFolder_; }
+    Housekeeping& housekeeping() { return *housekeeping_; }
     // Exports and restores running beside the commands, with their work files.
     BackupJobs& backupJobs() { return *backupJobs_; }
     // Raised while the records are replaced as a whole (a restore, a reset): writes are refused.
@@ -96,6 +101,8 @@ class Engine {
     std::unique_ptr<RecordStore> store_;
     WriteBar writeBar_;
     std::unique_ptr<BackupJobs> backupJobs_; // after the store: its jobs end first
+    std::unique_ptr<SecondFolder> secondFolder_;
+    std::unique_ptr<Housekeeping> housekeeping_; // after the store: its run ends first
     std::recursive_mutex writeMutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<RecordStore>> idleReaders_;

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -1247,6 +1248,48 @@ class HostTest : public QObject {
         QVERIFY(QFile::remove(workFile));
         // The program that owns the folder still works.
         QCOMPARE(evalJs(mainPage(), "isDesktopHost()").toBool(), true);
+    }
+
+    // The second folder in the desktop program: the clerk sets it on the Backup page and the day's
+    // snapshot is copied there; once the drive is gone, the next day's snapshot is kept in the data
+    // folder all the same and the dashboard says why the copy could not be made.
+    void secondFolderThatDisappears() {
+        auto usb = std::make_unique<QTemporaryDir>();
+        QVERIFY(usb->isValid());
+        const QString folder = usb->path();
+        QVERIFY(awaitJs(mainPage(), "loadSchoolInfo().then(function (s) { return s || saveSchoolInfo({ name: "
+                                    "'Second Folder School', address: '' }); })")
+                    .contains("ok"));
+        QVERIFY(showPage("backup-data.html"));
+        const QString today = evalJs(mainPage(), "todayLocalDate()").toString();
+        evalJs(mainPage(), "document.getElementById('secondFolderPath').value = " + jsText(folder) +
+                               "; document.getElementById('saveSecondFolder').click(); 0");
+        const QDir copies(QDir(folder).filePath("Sorvint School snapshots"));
+        QTRY_VERIFY_WITH_TIMEOUT(!copies.entryList({"*.sqlite"}, QDir::Files).isEmpty(), kWait);
+
+        usb.reset(); // the drive is taken away
+        QVERIFY(!QDir(folder).exists());
+        const QString tomorrow = QDate::fromString(today, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        const auto started = awaitJs(mainPage(), "invoke('takeDailySnapshot', [" + jsText(tomorrow) + "])");
+        QVERIFY2(started == (sorvint::Json{{"ok", {{"taken", true}}}}), started.dump().c_str());
+        const QString problem = "invoke('secondFolderStatus', [" + jsText(tomorrow) +
+                                "]).then(function (s) { return s.problem; })";
+        QTRY_VERIFY_WITH_TIMEOUT(awaitJs(mainPage(), problem)["ok"].is_string(), kWait);
+        const auto kept = awaitJs(mainPage(), "invoke('listSnapshots', []).then(function (l) { return "
+                                              "l.filter(function (s) { return s.day === " +
+                                                  jsText(tomorrow) + " && s.kind === 'daily'; }).length; })");
+        QVERIFY2(kept == (sorvint::Json{{"ok", 1}}), kept.dump().c_str());
+
+        QVERIFY(showPage("index.html"));
+        const QString line =
+            evalJs(mainPage(), "document.getElementById('safetyLine').textContent").toString();
+        QVERIFY2(line.contains("The copy to the second folder could not be made: the folder " + folder +
+                               " is not there"),
+                 qPrintable(line));
+        QVERIFY(evalJs(mainPage(), "!document.getElementById('safetyLine').classList.contains('hidden')")
+                    .toBool());
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-second-folder.png"));
+        QVERIFY(awaitJs(mainPage(), "invoke('setSecondFolder', ['', " + jsText(today) + "])").contains("ok"));
     }
 
     void printWindowOutlivesTheMainWindow() {

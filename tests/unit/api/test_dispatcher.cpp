@@ -313,6 +313,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "getWorkingDaysByStudent",
                                          "importStatus",
                                          "lastAction",
+                                         "listSnapshots",
                                          "loadSchoolInfo",
                                          "nextReceiptNo",
                                          "nextTrReceiptNo",
@@ -325,10 +326,13 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "restoreUploadFinish",
                                          "restoreUploadStatus",
                                          "snapshotExportStart",
+                                         "secondFolderStatus",
+                                         "setSecondFolder",
                                          "splitAnnualFee",
                                          "storeInfo",
                                          "studentFormRules",
-                                         "suggestRollNo"};
+                                         "suggestRollNo",
+                                         "takeDailySnapshot"};
     for (const auto& name : door.names()) {
         ASSERT_TRUE(writes.count(name) + reads.count(name) == 1) << name << " is not placed here";
         EXPECT_EQ(door.access(name), writes.count(name) ? Access::Write : Access::Read) << name;

@@ -283,6 +283,16 @@
     }
   }
 
+  // The day's snapshot of the records, its rotation and its copy to the second folder run in the
+  // engine's background at the first page start of each day (the engine does nothing when the
+  // day's work is done); the page does not wait for them. It travels with the page's first reads.
+  function startDailySnapshot() {
+    window.invoke('takeDailySnapshot', [window.todayLocalDate()]).catch(function (err) {
+      console.error('Daily snapshot:', err);
+      showToast('The daily snapshot could not be started: ' + errorMessage(err), 'warning', 8000);
+    });
+  }
+
   // The one start-up of every page: the store's state, the top bar of a framed page and the page's
   // own loading, side by side. A failed top bar leaves its placeholder and the page still loads;
   // any other failure is reported (options.onError, or an error toast led by options.failure).
@@ -323,6 +333,7 @@
         startKeyboard(pageFocus);
         document.body.dataset.ready = '1';
       });
+    startDailySnapshot();
     window.pageReady = ready;
     return ready;
   }
