@@ -10,7 +10,6 @@
     'listSnapshots',
     'secondFolderStatus',
     'setSecondFolder',
-    'openSnapshotReadOnly',
     'restoreSnapshot',
     'undoLastAction',
     'snapshotExportStart',
@@ -137,7 +136,8 @@
   function openReadOnly(s, b) {
     if (acting.isBusy()) return;
     return acting.run(b, '⏳ Opening...', function () {
-      return openSnapshotReadOnly(s.name).then(
+      // copy-banner.js's openSnapshotReadOnly: the label names the copy's time in the page's zone
+      return window.openSnapshotReadOnly(s.name).then(
         function () {
           window.location.href = 'index.html';
           return new Promise(function () {}); // the page is leaving
