@@ -32,7 +32,9 @@ void registerBackupCommands(Dispatcher& d) {
         auto stores = backupStoresOf(groups);
         if (stores.empty())
             throw RefusedError("Select something for backup");
-        return Json{{"jobId", jobs->startExport(stores, isoMoment(e.now()))}, {"stores", stores}};
+        // The records this command reads: a copy's while one is looked at, else the live ones.
+        return Json{{"jobId", jobs->startExport(stores, isoMoment(e.now()), e.store().path())},
+                    {"stores", stores}};
     });
     // backupExportPiece(jobId, offset) → the next piece of the file; see backup_jobs.h
     d.addRead("backupExportPiece", [jobs](Engine&, const Args& a) {

@@ -11,7 +11,9 @@ void registerExamsCommands(Dispatcher& d);
 void registerFeesCommands(Dispatcher& d);
 void registerReportsCommands(Dispatcher& d);
 void registerPreviewCommands(Dispatcher& d);
+void registerSafetyCommands(Dispatcher& d);
 void registerUndoCommands(Dispatcher& d);
+void registerViewCommands(Dispatcher& d);
 
 // Each subsystem registers its own commands here.
 void registerAllCommands(Dispatcher& d) {
@@ -24,7 +26,9 @@ void registerAllCommands(Dispatcher& d) {
     registerFeesCommands(d);
     registerReportsCommands(d);
     registerPreviewCommands(d);
+    registerSafetyCommands(d);
     registerUndoCommands(d);
+    registerViewCommands(d);
 }
 
 } // namespace sorvint

@@ -3,6 +3,8 @@
 #include "../common/errors.h"
 #include "../store/backup_jobs.h"
 #include "../store/snapshots.h"
+#include "../store/view_store.h"
+#include "housekeeping.h"
 
 #include <filesystem>
 
@@ -26,10 +28,15 @@ Engine::Engine(const std::string& dataDir, Clock clock)
     // Owned before anything in the folder is touched: a second copy stops here, leaving the
     // first one's store and work files alone.
     lock_ = std::make_unique<FolderLock>((std::filesystem::path(dataDir) / "sorvint.lock").string());
+    clearViewWork(dataDir);
     store_ = std::make_unique<RecordStore>(
         (std::filesystem::path(dataDir) / "SorvintSchoolDB.sqlite").string(), RecordStore::Open::Checked);
     backupJobs_ = std::make_unique<BackupJobs>(dataDir, store_->path(), writeBar_);
     removeSnapshotWorkFiles(snapshotsDir());
+    secondFolder_ =
+        std::make_unique<SecondFolder>((std::filesystem::path(dataDir) / "second-folder.json").string());
+    housekeeping_ =
+        std::make_unique<Housekeeping>([this] { return store_->reader(); }, snapshotsDir(), *secondFolder_);
 }
 
 Engine::~Engine() = default;
@@ -42,7 +49,20 @@ RecordStore& Engine::store() {
     return currentEngine == this && currentStore ? *currentStore : *store_;
 }
 
+void Engine::openCopy(std::shared_ptr<ReadOnlyCopy> copy) {
+    std::lock_guard<std::mutex> lock(copyMutex_);
+    copy_.swap(copy);
+    // The one replaced goes here, or with the last command still reading it.
+}
+
+std::shared_ptr<ReadOnlyCopy> Engine::copy() const {
+    std::lock_guard<std::mutex> lock(copyMutex_);
+    return copy_;
+}
+
 void Engine::refuseWhileBarred() const {
+    if (auto open = copy())
+        throw RefusedError(open->refusal());
     if (writeBar_.raised())
         throw RefusedError(kRestoreRunning);
 }
@@ -73,8 +93,11 @@ Engine::Scope::Scope(Engine& engine, Access access)
         engine.refuseWhileBarred();
         writeLock_ = std::unique_lock<std::recursive_mutex>(engine.writeMutex_);
         engine.refuseWhileBarred();
-    } else if (!(currentEngine == &engine && currentStore)) {
-        reader_ = engine.takeReader();
+    } else if (access == Access::LiveRead || !(currentEngine == &engine && currentStore)) {
+        // (A live read inside a command that reads a copy has a connection of its own.)
+        if (access == Access::Read)
+            copy_ = engine.copy();
+        reader_ = copy_ ? copy_->takeReader() : engine.takeReader();
         // One snapshot for the whole command: its lists and totals are of one moment, however
         // many writes land meanwhile.
         reader_->exec("BEGIN");
@@ -96,7 +119,10 @@ Engine::Scope::~Scope() {
     } catch (const std::exception&) {
         return; // a connection that cannot end its read is closed, not used again
     }
-    engine_.giveBackReader(std::move(reader_));
+    if (copy_)
+        copy_->giveBack(std::move(reader_));
+    else
+        engine_.giveBackReader(std::move(reader_));
 }
 
 } // namespace sorvint

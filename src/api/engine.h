@@ -14,6 +14,9 @@
 namespace sorvint {
 
 class BackupJobs;
+class ReadOnlyCopy;
+class Housekeeping;
+class SecondFolder;
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -34,10 +37,20 @@ class Engine {
     const std::string& dataDir() const { return dataDir_; }
     // Where the automatic copies of the records are kept (see snapshots.h).
     std::string snapshotsDir() const;
+    // The clerk's second folder for copies of the daily snapshots, and the day's snapshot run.
+    SecondFolder& secondFolder() { return *secondFolder_; }
+    Housekeeping& housekeeping() { return *housekeeping_; }
     // Exports and restores running beside the commands, with their work files.
     BackupJobs& backupJobs() { return *backupJobs_; }
     // Raised while the records are replaced as a whole (a restore, a reset): writes are refused.
     WriteBar& writeBar() { return writeBar_; }
+
+    // A copy of the school looked at in place of the live records (see view_store.h). While one is
+    // open every command reads the copy and every write is refused with its refusal(); the live
+    // file is not written. Opening another one replaces it; closing goes back to the live records.
+    void openCopy(std::shared_ptr<ReadOnlyCopy> copy);
+    void closeCopy() { openCopy(nullptr); }
+    std::shared_ptr<ReadOnlyCopy> copy() const;
 
     // Writes run one at a time, in the order they arrive, on the writing connection; while the
     // write bar is raised they are refused at once with kRestoreRunning.
@@ -53,8 +66,15 @@ class Engine {
         return fn();
     }
 
+    // A read of the live records even while a copy is looked at: for the program's own work on
+    // them (the daily snapshot), never for what a page shows.
+    template <typename F> decltype(auto) readingLive(F&& fn) {
+        Scope scope(*this, Access::LiveRead);
+        return fn();
+    }
+
   private:
-    enum class Access { Read, Write };
+    enum class Access { Read, Write, LiveRead };
     // Sets which connection store() answers on this thread for the length of one command.
     class Scope {
       public:
@@ -67,6 +87,7 @@ class Engine {
         Engine& engine_;
         std::unique_lock<std::recursive_mutex> writeLock_;
         std::unique_ptr<RecordStore> reader_;
+        std::shared_ptr<ReadOnlyCopy> copy_; // the copy reader_ reads, if any
         Engine* outerEngine_;
         RecordStore* outerStore_;
     };
@@ -80,9 +101,13 @@ class Engine {
     std::unique_ptr<RecordStore> store_;
     WriteBar writeBar_;
     std::unique_ptr<BackupJobs> backupJobs_; // after the store: its jobs end first
+    std::unique_ptr<SecondFolder> secondFolder_;
+    std::unique_ptr<Housekeeping> housekeeping_; // after the store: its run ends first
     std::recursive_mutex writeMutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<RecordStore>> idleReaders_;
+    mutable std::mutex copyMutex_;
+    std::shared_ptr<ReadOnlyCopy> copy_;
 };
 
 } // namespace sorvint

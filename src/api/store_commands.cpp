@@ -1,6 +1,7 @@
 #include "../store/accessors.h"
 #include "../store/risky_steps.h"
 #include "../store/unreadable_records.h"
+#include "../store/view_store.h"
 #include "dispatcher.h"
 
 namespace sorvint {
@@ -175,7 +176,10 @@ void registerStoreCommands(Dispatcher& d) {
     // file is, whether it was found damaged (then with the message every page shows), and the
     // records that lists leave out because they cannot be read ("unreadable": [{store, id,
     // message}]), which every page shows once.
-    // storeInfo() → {name, version, stores, path, damaged, message, unreadable}; see unreadable_records.h
+    // `copy` names the copy of the school being looked at instead of the live records (null for
+    // those); every page shows it.
+    // storeInfo() → {name, version, stores, path, damaged, message, unreadable, copy}; see
+    // unreadable_records.h, view_store.h
     d.addRead("storeInfo", [](Engine& e, const Args&) {
         Json stores = Json::array();
         for (const auto& s : storeSchema())
@@ -191,6 +195,8 @@ void registerStoreCommands(Dispatcher& d) {
         for (const auto& r : unreadableRecords(e.store()))
             unreadable.push_back({{"store", r.store}, {"id", r.id}, {"message", unreadableRecordMessage(r)}});
         info["unreadable"] = unreadable;
+        auto copy = e.copy();
+        info["copy"] = copy ? copy->info() : Json(nullptr);
         return info;
     });
 }

@@ -28,6 +28,7 @@ struct BackupJobs::WorkFile {
 
 struct BackupJobs::Upload {
     std::shared_ptr<WorkFile> file;
+    std::string fileName; // as the clerk chose it
     std::ofstream out;
     std::uint64_t size = 0; // as announced
     std::uint64_t received = 0;
@@ -65,6 +66,34 @@ Json infoJson(const std::string& uploadId, const BackupInfo& info) {
         members.push_back({{"name", m.name}, {"isList", m.isList}, {"records", m.records}});
     return {{"uploadId", uploadId},    {"exportedAt", info.exportedAt}, {"school", info.school},
             {"records", info.records}, {"stores", info.members.size()}, {"members", members}};
+}
+
+// Restores an accepted upload's file into `store`, reading each record from the very bytes that
+// were checked, or checking the whole file again when it is no longer those bytes.
+RestoreResult restoreUploaded(RecordStore& store, const fs::path& path, const CheckedFile* checked,
+                              RestoreMode mode, const RestoreListener& listener) {
+    std::optional<CheckedFileReader> reader;
+    if (checked) {
+        try {
+            reader.emplace(path.string(), checked->prints);
+            if (!reader->unchanged())
+                reader.reset();
+        } catch (const FileChangedError&) {
+            reader.reset();
+        }
+    }
+    if (reader) {
+        // The bytes are still those that were checked: each record is read from the file as it
+        // is written, and each block is compared with its print again as it is read, so that a
+        // file changed meanwhile undoes the restore rather than mixing two files.
+        return restoreBackup(
+            store, checked->backup,
+            [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); }, mode,
+            listener);
+    }
+    // The file is not the one that was checked: read whole and checked again.
+    FileText text = readWhole(path);
+    return restoreBackup(store, text.view(), mode, listener);
 }
 
 } // namespace
@@ -113,6 +142,7 @@ std::string BackupJobs::beginUpload(const std::string& fileName, double size) {
     std::string id = newJobId();
     auto up = std::make_shared<Upload>();
     up->file = newFile("upload", id);
+    up->fileName = fileName;
     up->size = static_cast<std::uint64_t>(size);
     up->out.open(up->file->path, std::ios::binary | std::ios::trunc);
     if (!up->out)
@@ -180,11 +210,13 @@ void BackupJobs::dropUpload(const std::string& uploadId) {
         uploads_.erase(uploadId);
 }
 
-std::string BackupJobs::startExport(std::vector<std::string> stores, std::string exportedAt) {
+std::string BackupJobs::startExport(std::vector<std::string> stores, std::string exportedAt,
+                                    std::string fromPath) {
     auto file = newFile("export", newJobId());
     // A new export makes the files of finished earlier ones useless.
     Jobs::Start how{"export", "A backup is already being written", true, nullptr, file};
-    return jobs_.start(std::move(how), [stores, exportedAt, dbPath = dbPath_, file](Jobs::Report& job) {
+    return jobs_.start(std::move(how), [stores, exportedAt, dbPath = fromPath.empty() ? dbPath_ : fromPath,
+                                        file](Jobs::Report& job) {
         // Reading only: the export neither waits for nor holds up the page's writes.
         RecordStore store(dbPath, RecordStore::Open::ReadOnly);
         std::string fileName;
@@ -265,31 +297,8 @@ std::string BackupJobs::startRestore(const std::string& uploadId, RestoreMode mo
         };
         RestoreResult r;
         ActionUndo undo;
-        std::optional<CheckedFileReader> reader;
-        if (checked) {
-            try {
-                reader.emplace(file->path.string(), checked->prints);
-                if (!reader->unchanged())
-                    reader.reset();
-            } catch (const FileChangedError&) {
-                reader.reset();
-            }
-        }
-        std::optional<FileText> text;
-        if (!reader) // the file is not the one that was checked: read whole and checked again
-            text.emplace(readWhole(file->path));
         store.transaction([&] {
-            if (reader) {
-                // The bytes are still those that were checked: each record is read from the file as
-                // it is written, and each block is compared with its print again as it is read, so
-                // that a file changed meanwhile undoes the restore rather than mixing two files.
-                r = restoreBackup(
-                    store, checked->backup,
-                    [&](const CheckedBackup::Span& span) { return reader->bytes(span.offset, span.size); },
-                    mode, listener);
-            } else {
-                r = restoreBackup(store, text->view(), mode, listener);
-            }
+            r = restoreUploaded(store, file->path, checked.get(), mode, listener);
             undo = keepSnapshotAction(store, "Restore (" + modeName + ")", isoMoment(at), before);
         });
         return Json{{"written", r.written}, {"failed", r.failed}, {"undo", undoJson(undo)}};
@@ -321,6 +330,18 @@ Json BackupJobs::exportPiece(const std::string& jobId, std::uint64_t offset) {
     }
     const std::uint64_t next = offset + text.size();
     return {{"text", std::move(text)}, {"next", next}, {"size", size}};
+}
+
+std::string BackupJobs::restoreUploadInto(const std::string& uploadId, RecordStore& store) {
+    std::shared_ptr<Upload> up;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        up = findUpload(uploadId);
+        if (!up->finished || !up->checked)
+            throw RefusedError("The backup file has not been read completely");
+    }
+    restoreUploaded(store, up->file->path, up->checked.get(), RestoreMode::Replace, {});
+    return up->fileName;
 }
 
 BackupJobs::ExportFile BackupJobs::exportFile(const std::string& jobId) {

@@ -2,6 +2,7 @@
 
 #include "../common/json.h"
 #include "jobs.h"
+#include "record_store.h"
 #include "restore.h"
 #include "write_bar.h"
 
@@ -41,12 +42,19 @@ class BackupJobs {
     // Forgets an upload that did not arrive whole; the last accepted file stays.
     void dropUpload(const std::string& uploadId);
 
-    std::string startExport(std::vector<std::string> stores, std::string exportedAt);
+    // Exports the stores of the live file, or of the store file at `fromPath` (a snapshot, a copy
+    // being looked at).
+    std::string startExport(std::vector<std::string> stores, std::string exportedAt,
+                            std::string fromPath = {});
     // A restore first takes a snapshot "Before restore (Replace All)" or "(Merge)" in snapshotsDir on
     // its own connection (a failed one stops it, nothing changed), then keeps itself as the newest
     // action, so that it can be undone; its result carries {undo}. `at` is the moment it starts.
     std::string startRestore(const std::string& uploadId, RestoreMode mode, std::string snapshotsDir,
                              std::chrono::system_clock::time_point at);
+
+    // Restores the accepted upload, as Replace All, into `store` (a work store of the read-only
+    // view), here and now; answers the file's name as it was chosen.
+    std::string restoreUploadInto(const std::string& uploadId, RecordStore& store);
 
     // For tests: called on a restore's thread before it reads the file or touches the store, so
     // that a test can hold it there.

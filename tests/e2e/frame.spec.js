@@ -149,13 +149,15 @@ test.describe('the frame', () => {
         ),
       ),
     ).toEqual(['', 'loaded', 'Start School']);
-    // The store's state, the top bar's read and the page's read leave together, in one request.
+    // The store's state, the top bar's read, the page's read and the day's snapshot (which the
+    // engine runs in the background) leave together, in one request.
     const sent = requests.map((body) => JSON.parse(body));
     expect(sent.length).toBe(1);
     expect(sent[0].map((one) => one.command).sort()).toEqual([
       'getAllClasses',
       'loadSchoolInfo',
       'storeInfo',
+      'takeDailySnapshot',
     ]);
 
     const failures = [

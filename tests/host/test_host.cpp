@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1118,6 +1120,85 @@ class HostTest : public QObject {
         QCOMPARE(pdfPages(info), 6);
     }
 
+    // A snapshot looked at read-only in the desktop program: every page names it with the way
+    // back, its records and its photos are shown, a save is refused, and the way back shows the
+    // live records again. The snapshot is taken as the program takes one (an online backup of the
+    // store, standing alone, with what the list shows of it).
+    void readOnlyCopyInTheDesktopProgram() {
+        auto saved = awaitJs(mainPage(),
+                             "saveStudent({ name: 'Copied Girl', photo: " + jsText(photoDataUrl()) + " })");
+        QVERIFY2(saved.contains("ok"), saved.dump().c_str());
+        const qint64 id = saved["ok"].get<qint64>();
+        const QString name = "20261216-050306-000-daily.sqlite";
+        QVERIFY(QDir(dataDir_.path()).mkpath("snapshots"));
+        const QString file = dataDir_.filePath("snapshots/" + name);
+        QCOMPARE(QProcess::execute("sqlite3",
+                                   {dataDir_.filePath("SorvintSchoolDB.sqlite"), ".backup '" + file + "'"}),
+                 0);
+        QCOMPARE(
+            QProcess::execute(
+                "sqlite3",
+                {file,
+                 "PRAGMA journal_mode=DELETE; CREATE TABLE sorvint_snapshot (key TEXT PRIMARY KEY, value "
+                 "TEXT NOT NULL); INSERT INTO sorvint_snapshot VALUES ('at', '2026-12-16T05:03:06.000Z'), "
+                 "('kind', 'daily'), ('why', 'Daily'), ('day', '2026-12-16'), ('counts', '{}');"}),
+            0);
+        // The live records move on: the photo goes, the name changes.
+        auto changed = awaitJs(
+            mainPage(), QString("getStudent(%1).then(function (s) { s.name = 'Live Girl'; s.photo = ''; "
+                                "return saveStudent(s); })")
+                            .arg(id));
+        QVERIFY2(changed.contains("ok"), changed.dump().c_str());
+
+        auto opened = awaitJs(mainPage(), "openSnapshotReadOnly(" + jsText(name) + ")");
+        const QString label = textOf(opened["ok"], "label");
+        QVERIFY2(label.startsWith("snapshot of 16/12/2026 ") && label.endsWith(", Daily"),
+                 opened.dump().c_str());
+        // Whatever happens below, the tests after this one find the live records.
+        const QString startPage = host_->mainWindow().view()->url().path().mid(1);
+        const auto back = qScopeGuard([this, startPage] {
+            awaitJs(mainPage(), "closeReadOnlyCopy()");
+            showPage(startPage);
+        });
+        for (const QString page : {"students.html", "academic.html", "backup-data.html"}) {
+            QVERIFY2(showPage(page), qPrintable(page));
+            QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "!!document.getElementById('copyBanner')").toBool(),
+                                     kWait);
+            QVERIFY2(evalJs(mainPage(), "document.getElementById('copyBanner').textContent")
+                         .toString()
+                         .contains(label),
+                     qPrintable(page));
+        }
+        auto student = awaitJs(mainPage(), QString("getAllStudents().then(function (all) { return all.filter("
+                                                   "function (s) { return s.id === %1; })[0]; })")
+                                               .arg(id));
+        QCOMPARE(textOf(student["ok"], "name"), QString("Copied Girl"));
+        const QString address = textOf(student["ok"], "photo");
+        QVERIFY2(address.startsWith("photo/"), qPrintable(address));
+        auto size = awaitJs(mainPage(), "new Promise(function (resolve, reject) { const img = new Image(); "
+                                        "img.onload = function () { resolve(img.naturalWidth + 'x' + "
+                                        "img.naturalHeight); }; img.onerror = reject; img.src = " +
+                                            jsText(address) + "; })");
+        QCOMPARE(textOf(size, "ok"), QString("120x150"));
+        auto refused = awaitJs(mainPage(), "saveClass({ name: 'Class From Copy' })");
+        QCOMPARE(textOf(refused, "err"),
+                 "This is a read-only copy (" + label + "); go back to the live records to change anything");
+
+        evalJs(mainPage(),
+               "window.__beforeBack = true; document.querySelector('#copyBanner button').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(mainPage(), "!window.__beforeBack && !!document.body && "
+                                                    "document.body.dataset.ready === '1'")
+                                     .toBool(),
+                                 kWait);
+        QCOMPARE(evalJs(mainPage(), "!!document.getElementById('copyBanner')").toBool(), false);
+        auto live = awaitJs(mainPage(), QString("getStudent(%1)").arg(id));
+        QCOMPARE(textOf(live["ok"], "name"), QString("Live Girl"));
+        auto classes =
+            awaitJs(mainPage(), "getAllClasses().then(function (all) { return all.filter(function (c) "
+                                "{ return c.name === 'Class From Copy'; }).length; })");
+        QVERIFY2(classes["ok"] == sorvint::Json(0), classes.dump().c_str());
+    }
+
     // Last, since it closes the main window. Qt ends the program when the last window that has
     // WA_QuitOnClose closes (it says so only inside exec(), which a test does not run).
     // A program that cannot start says why in a message box, and ends with status 1 once it is
@@ -1167,6 +1248,48 @@ class HostTest : public QObject {
         QVERIFY(QFile::remove(workFile));
         // The program that owns the folder still works.
         QCOMPARE(evalJs(mainPage(), "isDesktopHost()").toBool(), true);
+    }
+
+    // The second folder in the desktop program: the clerk sets it on the Backup page and the day's
+    // snapshot is copied there; once the drive is gone, the next day's snapshot is kept in the data
+    // folder all the same and the dashboard says why the copy could not be made.
+    void secondFolderThatDisappears() {
+        auto usb = std::make_unique<QTemporaryDir>();
+        QVERIFY(usb->isValid());
+        const QString folder = usb->path();
+        QVERIFY(awaitJs(mainPage(), "loadSchoolInfo().then(function (s) { return s || saveSchoolInfo({ name: "
+                                    "'Second Folder School', address: '' }); })")
+                    .contains("ok"));
+        QVERIFY(showPage("backup-data.html"));
+        const QString today = evalJs(mainPage(), "todayLocalDate()").toString();
+        evalJs(mainPage(), "document.getElementById('secondFolderPath').value = " + jsText(folder) +
+                               "; document.getElementById('saveSecondFolder').click(); 0");
+        const QDir copies(QDir(folder).filePath("Sorvint School snapshots"));
+        QTRY_VERIFY_WITH_TIMEOUT(!copies.entryList({"*.sqlite"}, QDir::Files).isEmpty(), kWait);
+
+        usb.reset(); // the drive is taken away
+        QVERIFY(!QDir(folder).exists());
+        const QString tomorrow = QDate::fromString(today, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        const auto started = awaitJs(mainPage(), "invoke('takeDailySnapshot', [" + jsText(tomorrow) + "])");
+        QVERIFY2(started == (sorvint::Json{{"ok", {{"taken", true}}}}), started.dump().c_str());
+        const QString problem = "invoke('secondFolderStatus', [" + jsText(tomorrow) +
+                                "]).then(function (s) { return s.problem; })";
+        QTRY_VERIFY_WITH_TIMEOUT(awaitJs(mainPage(), problem)["ok"].is_string(), kWait);
+        const auto kept = awaitJs(mainPage(), "invoke('listSnapshots', []).then(function (l) { return "
+                                              "l.filter(function (s) { return s.day === " +
+                                                  jsText(tomorrow) + " && s.kind === 'daily'; }).length; })");
+        QVERIFY2(kept == (sorvint::Json{{"ok", 1}}), kept.dump().c_str());
+
+        QVERIFY(showPage("index.html"));
+        const QString line =
+            evalJs(mainPage(), "document.getElementById('safetyLine').textContent").toString();
+        QVERIFY2(line.contains("The copy to the second folder could not be made: the folder " + folder +
+                               " is not there"),
+                 qPrintable(line));
+        QVERIFY(evalJs(mainPage(), "!document.getElementById('safetyLine').classList.contains('hidden')")
+                    .toBool());
+        QVERIFY(rendered(&host_->mainWindow()).save("/tmp/sorvint-host-second-folder.png"));
+        QVERIFY(awaitJs(mainPage(), "invoke('setSecondFolder', ['', " + jsText(today) + "])").contains("ok"));
     }
 
     void printWindowOutlivesTheMainWindow() {

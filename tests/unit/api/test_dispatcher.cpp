@@ -241,6 +241,7 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "backupExportStart",
                                          "backupJobStatus",
                                          "backupSummary",
+                                         "closeReadOnlyCopy",
                                          "dbGet",
                                          "dbGetAll",
                                          "dbGetByIndex",
@@ -313,19 +314,26 @@ TEST_F(DispatcherTest, EveryCommandIsRegisteredAsAReadOrAWrite) {
                                          "getWorkingDaysByStudent",
                                          "importStatus",
                                          "lastAction",
+                                         "listSnapshots",
                                          "loadSchoolInfo",
                                          "nextReceiptNo",
                                          "nextTrReceiptNo",
+                                         "openBackupReadOnly",
+                                         "openSnapshotReadOnly",
                                          "previewStudentImport",
                                          "promotionStatus",
                                          "restoreUploadBegin",
                                          "restoreUploadChunk",
                                          "restoreUploadFinish",
                                          "restoreUploadStatus",
+                                         "snapshotExportStart",
+                                         "secondFolderStatus",
+                                         "setSecondFolder",
                                          "splitAnnualFee",
                                          "storeInfo",
                                          "studentFormRules",
-                                         "suggestRollNo"};
+                                         "suggestRollNo",
+                                         "takeDailySnapshot"};
     for (const auto& name : door.names()) {
         ASSERT_TRUE(writes.count(name) + reads.count(name) == 1) << name << " is not placed here";
         EXPECT_EQ(door.access(name), writes.count(name) ? Access::Write : Access::Read) << name;

@@ -1,8 +1,10 @@
-// The dashboard: sends a first start to the school profile page, otherwise shows today's figures.
+// The dashboard: sends a first start to the school profile page, otherwise shows today's figures,
+// and, in amber above them, what keeps the copies of the records from being made: a second folder
+// not copied to for over a week, a copy that could not be made, a daily snapshot that failed.
 (function () {
   'use strict';
 
-  window.defineCommands(['getDashboardSummary']);
+  window.defineCommands(['getDashboardSummary', 'secondFolderStatus']);
 
   const el = window.makeElement;
 
@@ -108,6 +110,24 @@
     });
   }
 
+  // Nothing is shown while all is well, nor when no second folder is set.
+  function drawSafetyLine(status) {
+    const lines = [status.warning, status.problem, status.snapshotProblem].filter(function (t) {
+      return !!t;
+    });
+    const box = document.getElementById('safetyLine');
+    box.textContent = '';
+    lines.forEach(function (t) {
+      box.appendChild(el('div', '', '⚠️ ' + t));
+    });
+    if (lines.length) {
+      const more = el('a', '', 'Backup & Restore →');
+      more.href = 'backup-data.html';
+      box.appendChild(el('div')).appendChild(more);
+    }
+    box.classList.toggle('hidden', !lines.length);
+  }
+
   // A first start (no school profile yet) goes to the profile page instead; the dashboard is then
   // leaving and never becomes ready.
   function loadDashboard() {
@@ -117,14 +137,16 @@
         window.location.replace('school-setup.html');
         return new Promise(function () {});
       }
-      return window
-        .getDashboardSummary(window.todayLocalDate(), window.utcOffsetMinutes())
-        .then(function (d) {
+      const today = window.todayLocalDate();
+      return Promise.all([
+        window.getDashboardSummary(today, window.utcOffsetMinutes()).then(function (d) {
           document.getElementById('topbarRight').appendChild(el('span', 'topbar-date', d.dateLine));
           drawStats(d);
           drawRecent(d.recentStudents);
           drawStrength(d.classStrength);
-        });
+        }),
+        window.secondFolderStatus(today).then(drawSafetyLine),
+      ]);
     });
   }
 

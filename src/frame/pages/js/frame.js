@@ -14,6 +14,7 @@
 //     <script src="js/unsaved.js"></script>
 //     <script src="js/shared-reads.js"></script>
 //     <script src="js/frame.js"></script>
+//     <script src="js/copy-banner.js"></script>
 //     (then any libraries the page needs, e.g. vendor/jspdf.umd.min.js)
 // Each of these files holds one job, says in its first lines what it offers, and as it loads needs
 // only the files above it:
@@ -27,6 +28,7 @@
 //                      leavePage(href)
 //     shared-reads.js  populateClassSelect, getInstDueDate, sessionPreset, suggestRollNo
 //     frame.js         the sidebar and top bar, startPage(load, options), injectSchoolHeader()
+//     copy-banner.js   the banner of a copy of the school looked at read-only (storeInfo.copy)
 // In <body>: only the page's own content, inside <main class="main-content">, opening with its header:
 //     <main class="main-content">
 //       <div class="page-header">
@@ -281,6 +283,16 @@
     }
   }
 
+  // The day's snapshot of the records, its rotation and its copy to the second folder run in the
+  // engine's background at the first page start of each day (the engine does nothing when the
+  // day's work is done); the page does not wait for them. It travels with the page's first reads.
+  function startDailySnapshot() {
+    window.invoke('takeDailySnapshot', [window.todayLocalDate()]).catch(function (err) {
+      console.error('Daily snapshot:', err);
+      showToast('The daily snapshot could not be started: ' + errorMessage(err), 'warning', 8000);
+    });
+  }
+
   // The one start-up of every page: the store's state, the top bar of a framed page and the page's
   // own loading, side by side. A failed top bar leaves its placeholder and the page still loads;
   // any other failure is reported (options.onError, or an error toast led by options.failure).
@@ -295,6 +307,7 @@
     // the page's own first reads.
     const ready = Promise.all([
       window.dbReady.then(function (info) {
+        if (window.showCopyBanner) window.showCopyBanner(info);
         showStoreDamage(info);
         showUnreadableRecords(info);
       }),
@@ -320,6 +333,7 @@
         startKeyboard(pageFocus);
         document.body.dataset.ready = '1';
       });
+    startDailySnapshot();
     window.pageReady = ready;
     return ready;
   }

@@ -222,7 +222,7 @@
     );
   }
 
-  window.backupView = { show: show, setBar: setBar };
+  window.backupView = { show: show, setBar: setBar, download: downloadBackupFile };
   window.loadSummary = loadSummary;
   window.startExport = startExport;
   window.resetAllData = resetAllData;
@@ -231,5 +231,7 @@
   $('exportBtn').addEventListener('click', startExport);
   $('resetBtn').addEventListener('click', resetAllData);
 
-  startPage(loadSummary);
+  startPage(function () {
+    return Promise.all([loadSummary(), window.snapshotList.load()]);
+  });
 })();

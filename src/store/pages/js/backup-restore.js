@@ -92,6 +92,7 @@
             pending = { uploadId: info.uploadId, name: file.name, size: file.size };
             showFileInfo(file, info);
             $('restoreBtn').disabled = false;
+            $('viewBackupBtn').disabled = false;
             showToast('The backup file has been loaded! Press the button to restore.', 'info');
           },
           function (err) {
@@ -224,6 +225,26 @@
       .then(window.loadSummary);
   }
 
+  // ---- looking into the file without restoring it
+
+  // The chosen file opens read-only in place of the live records: every page then shows it, from
+  // the dashboard on. A file the restore refuses never gets here (its reading said why).
+  function openBackupCopy() {
+    if (!pending || restoring.isBusy()) return;
+    const uploadId = pending.uploadId;
+    return restoring.run($('viewBackupBtn'), 'Opening...', function () {
+      return window.openBackupReadOnly(uploadId).then(
+        function () {
+          window.location.href = 'index.html';
+        },
+        function (err) {
+          console.error('Read-only copy:', err);
+          showToast('The backup file could not be opened: ' + errorMessage(err), 'error', 6000);
+        },
+      );
+    });
+  }
+
   window.onDragOver = onDragOver;
   window.onDragLeave = onDragLeave;
   window.onDrop = onDrop;
@@ -248,4 +269,5 @@
   zone.addEventListener('drop', onDrop);
   $('fileInput').addEventListener('change', onFileSelected);
   $('restoreBtn').addEventListener('click', startRestore);
+  $('viewBackupBtn').addEventListener('click', openBackupCopy);
 })();

@@ -1,0 +1,139 @@
+#include "view_store.h"
+
+#include "../common/calendar.h"
+#include "../common/errors.h"
+#include "backup_jobs.h"
+#include "jobs.h"
+#include "snapshots.h"
+#include "statement.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace sorvint {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKindNames[] = {"snapshot", "backup"};
+
+fs::path viewWorkDir(const std::string& dataDir) {
+    return fs::path(dataDir) / "view-work";
+}
+
+// "16/12/2026 10:33" of an ISO moment in the zone utcOffsetMinutes east of UTC.
+std::string localMomentText(const std::string& iso, int utcOffsetMinutes) {
+    auto millis = parseMomentMillis(iso, 0);
+    if (!millis)
+        return iso;
+    const long long minutes = (*millis >= 0 ? *millis : *millis - 59999) / 60000 + utcOffsetMinutes;
+    const long long dayNumber = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+    const long long inDay = minutes - dayNumber * 1440;
+    const CalendarDay day = civilFromDays(dayNumber);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02lld:%02lld", day.day, day.month, day.year, inDay / 60,
+                  inDay % 60);
+    return text;
+}
+
+} // namespace
+
+ReadOnlyCopy::ReadOnlyCopy(std::string path, std::string label, Kind kind, bool workFile)
+    : path_(std::move(path)), label_(std::move(label)), kind_(kind), workFile_(workFile) {
+    auto first = std::make_unique<RecordStore>(path_, RecordStore::Open::ReadOnly);
+    std::string problem;
+    try {
+        Statement q(first->handle(), "PRAGMA quick_check");
+        if (q.step() && q.text(0) != "ok")
+            problem = std::string(q.text(0));
+    } catch (const StoreError& e) {
+        problem = e.what();
+    }
+    if (!problem.empty()) {
+        first.reset();
+        if (workFile_) {
+            std::error_code ec;
+            fs::remove(path_, ec);
+        }
+        throw RefusedError("The " + label_ + " is damaged and cannot be opened: " + problem);
+    }
+    idle_.push_back(std::move(first));
+}
+
+ReadOnlyCopy::~ReadOnlyCopy() {
+    idle_.clear(); // every connection is closed before the file goes
+    if (workFile_) {
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+}
+
+Json ReadOnlyCopy::info() const {
+    return {{"label", label_}, {"kind", kKindNames[static_cast<int>(kind_)]}};
+}
+
+std::string ReadOnlyCopy::refusal() const {
+    return "This is a read-only copy (" + label_ + "); go back to the live records to change anything";
+}
+
+std::unique_ptr<RecordStore> ReadOnlyCopy::takeReader() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (idle_.empty())
+        return std::make_unique<RecordStore>(path_, RecordStore::Open::ReadOnly);
+    auto reader = std::move(idle_.back());
+    idle_.pop_back();
+    return reader;
+}
+
+void ReadOnlyCopy::giveBack(std::unique_ptr<RecordStore> reader) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    idle_.push_back(std::move(reader));
+}
+
+void clearViewWork(const std::string& dataDir) {
+    std::error_code ec;
+    fs::remove_all(viewWorkDir(dataDir), ec);
+}
+
+std::shared_ptr<ReadOnlyCopy> openSnapshotCopy(const std::string& snapshotsDir, const std::string& name,
+                                               std::optional<int> utcOffsetMinutes) {
+    const std::string path = snapshotPath(snapshotsDir, name);
+    std::string label = "snapshot of " + name;
+    for (const auto& e : listSnapshots(snapshotsDir))
+        if (e.name == name)
+            label = "snapshot of " + localMomentText(e.at, utcOffsetMinutes.value_or(0)) +
+                    (utcOffsetMinutes ? "" : " UTC") + (e.why.empty() ? "" : ", " + e.why);
+    return std::make_shared<ReadOnlyCopy>(path, label, ReadOnlyCopy::Kind::Snapshot, false);
+}
+
+std::shared_ptr<ReadOnlyCopy> openBackupCopy(BackupJobs& jobs, const std::string& uploadId,
+                                             const std::string& dataDir) {
+    const fs::path dir = viewWorkDir(dataDir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw StoreError("The work folder for a read-only copy cannot be made: " + ec.message());
+    const fs::path path = dir / ("backup-" + newJobId() + ".sqlite");
+    auto removeWork = [&] {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(path.string() + suffix, ignored);
+    };
+    std::string fileName;
+    try {
+        RecordStore work(path.string());
+        // A work file that no crash need survive (it is dropped at the next start), and that
+        // stands alone, with no log beside it, for the connections that only read it.
+        work.exec("PRAGMA journal_mode=DELETE");
+        work.exec("PRAGMA synchronous=OFF");
+        fileName = jobs.restoreUploadInto(uploadId, work);
+    } catch (...) {
+        removeWork();
+        throw;
+    }
+    return std::make_shared<ReadOnlyCopy>(path.string(), "backup file " + fileName,
+                                          ReadOnlyCopy::Kind::Backup, true);
+}
+
+} // namespace sorvint
