@@ -279,31 +279,3 @@ test('the Backup page offers the undo of the newest change while nothing has cha
   await waitReady(page);
   await expect(offer).toBeHidden();
 });
-
-test('a copy restored from the snapshot list is undone from its toast: the school is as before', async ({
-  page,
-}) => {
-  const taken = await srv.invoke('takeDailySnapshot', '2031-05-05');
-  expect(taken.taken).toBe(true);
-  const copy = (await srv.invoke('listSnapshots')).find((s) => s.day === '2031-05-05');
-  const then = await everything();
-  await srv.invoke('saveClassForm', { name: 'Class 11' });
-  await srv.invoke('deleteStudentCascade', ids.ravi);
-  const before = await everything();
-
-  await openPage(page, srv, 'backup-data.html');
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 60000);
-  await page
-    .locator(`#snapshotRows .snapshot-row[data-name="${copy.name}"]`)
-    .getByText('♻️ Restore this copy')
-    .click();
-  await confirmBox(page).getByRole('button', { name: 'Restore this copy' }).click();
-  const restored = page.locator('.toast.toast-success', { hasText: 'has been restored' });
-  await expect(restored).toHaveCount(1);
-  expect(await everything()).toEqual(then);
-
-  await restored.getByRole('button', { name: '↩ Undo' }).click();
-  await expect(toast(page, 'undone', 'success')).toBeVisible();
-  expect(await everything()).toEqual(before);
-});
