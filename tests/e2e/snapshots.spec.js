@@ -117,6 +117,16 @@ test('a copy restored from the list puts its records back, after a snapshot of t
   await expect(
     page.locator('#summaryGrid .summary-row', { hasText: 'Students' }).locator('.summary-count'),
   ).toHaveText('1');
+
+  // The restore itself is undone from its toast: the present comes back as it was.
+  await toast(page, `The copy of ${indiaTime(copy.at)} has been restored`, 'success')
+    .getByRole('button', { name: '↩ Undo' })
+    .click();
+  await expect(toast(page, 'Undone: Restore of the copy of', 'success')).toBeVisible();
+  expect((await srv.invoke('getAllStudents')).map((s) => s.name).sort()).toEqual(['<b>Asha</b>', 'Ravi']);
+  await expect(
+    page.locator('#summaryGrid .summary-row', { hasText: 'Students' }).locator('.summary-count'),
+  ).toHaveText('2');
 });
 
 test('the second folder: set on the page, copied to, and the dashboard says when copies stop', async ({

@@ -11,7 +11,6 @@
     'secondFolderStatus',
     'setSecondFolder',
     'restoreSnapshot',
-    'undoLastAction',
     'snapshotExportStart',
   ]);
 
@@ -154,34 +153,14 @@
     return Promise.all([window.loadSummary ? window.loadSummary() : null, loadList()]);
   }
 
-  function offerUndo(undo) {
-    return {
-      label: '↩ Undo',
-      run: function () {
-        return undoLastAction(undo.id).then(
-          function (done) {
-            showToast('↩ ' + ((done && done.what) || undo.what) + ': undone', 'success');
-            return reloadAll();
-          },
-          function (err) {
-            showToast('❌ ' + errorMessage(err), 'error', 6000);
-          },
-        );
-      },
-    };
-  }
-
   function runRestore(s, b) {
     return acting.run(b, '⏳ Restoring...', function () {
       return restoreSnapshot(s.name, utcOffsetMinutes()).then(
         function (answer) {
-          const undo = answer && answer.undo;
-          showToast(
-            '✅ The copy of ' + whenText(s.at) + ' has been restored',
-            'success',
-            undo ? 8000 : 3000,
-            undo ? offerUndo(undo) : undefined,
-          );
+          window.undoToast('✅ The copy of ' + whenText(s.at) + ' has been restored', answer, {
+            guard: acting,
+            reload: reloadAll,
+          });
           return reloadAll();
         },
         function (err) {
