@@ -188,7 +188,9 @@ test('a backup file opens read-only from the Backup page; a foreign file is refu
     },
   });
   await openPage(page, srv, 'backup-data.html');
-  const open = page.getByRole('button', { name: '👁 Open read-only' });
+  // The file's own button (the snapshot list below has one per snapshot)
+  const open = page.locator('#viewBackupBtn');
+  await expect(open).toHaveText('👁 Open read-only');
   await expect(open).toBeDisabled();
   await page.setInputFiles('#fileInput', {
     name: 'other-program.json',
