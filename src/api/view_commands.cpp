@@ -15,7 +15,7 @@ void registerViewCommands(Dispatcher& d) {
         std::optional<int> offset;
         if (a.has(1))
             offset = a.utcOffsetMinutes(1);
-        auto copy = openSnapshotCopy(e.snapshotsDir(), a.text(0, "name"), offset);
+        auto copy = openSnapshotCopy(e.snapshotsDir(), a.text(0, "name"), offset, e.dataDir());
         e.openCopy(copy);
         return Json{{"label", copy->label()}};
     });

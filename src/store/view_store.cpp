@@ -4,6 +4,7 @@
 #include "../common/errors.h"
 #include "backup_jobs.h"
 #include "jobs.h"
+#include "schema.h"
 #include "snapshots.h"
 #include "statement.h"
 
@@ -96,14 +97,51 @@ void clearViewWork(const std::string& dataDir) {
     fs::remove_all(viewWorkDir(dataDir), ec);
 }
 
+namespace {
+
+// Whether the file was written before the store's present layout (a store or an index added since).
+bool olderLayout(const std::string& path) {
+    RecordStore file(path, RecordStore::Open::ReadOnly);
+    Statement q(file.handle(), "PRAGMA user_version");
+    return q.step() && q.integer(0) < kSchemaVersion;
+}
+
+// A copy of the snapshot in the view's work folder, brought up to today's layout.
+std::string upgradedWorkCopy(const std::string& snapshot, const std::string& dataDir) {
+    const fs::path dir = viewWorkDir(dataDir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw StoreError("The work folder for a read-only copy cannot be made: " + ec.message());
+    const fs::path path = dir / ("snapshot-" + newJobId() + ".sqlite");
+    try {
+        // A snapshot is a closed file of its own, never the live one: a plain copy of it is whole.
+        fs::copy_file(snapshot, path);
+        RecordStore work(path.string()); // opening for writing upgrades it
+        work.exec("PRAGMA journal_mode=DELETE");
+    } catch (...) {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(path.string() + suffix, ignored);
+        throw;
+    }
+    return path.string();
+}
+
+} // namespace
+
 std::shared_ptr<ReadOnlyCopy> openSnapshotCopy(const std::string& snapshotsDir, const std::string& name,
-                                               std::optional<int> utcOffsetMinutes) {
+                                               std::optional<int> utcOffsetMinutes,
+                                               const std::string& dataDir) {
     const std::string path = snapshotPath(snapshotsDir, name);
     std::string label = "snapshot of " + name;
     for (const auto& e : listSnapshots(snapshotsDir))
         if (e.name == name)
             label = "snapshot of " + localMomentText(e.at, utcOffsetMinutes.value_or(0)) +
                     (utcOffsetMinutes ? "" : " UTC") + (e.why.empty() ? "" : ", " + e.why);
+    if (olderLayout(path))
+        return std::make_shared<ReadOnlyCopy>(upgradedWorkCopy(path, dataDir), label,
+                                              ReadOnlyCopy::Kind::Snapshot, true);
     return std::make_shared<ReadOnlyCopy>(path, label, ReadOnlyCopy::Kind::Snapshot, false);
 }
 

@@ -53,9 +53,12 @@ void clearViewWork(const std::string& dataDir);
 
 // Opens the listed snapshot of that name (RefusedError for any other name). The label names its
 // moment in the local zone (utcOffsetMinutes east of UTC; in UTC, saying so, when not given) and
-// why it was taken: "snapshot of 16/12/2026 10:33, Daily".
+// why it was taken: "snapshot of 16/12/2026 10:33, Daily". A snapshot written by an earlier version
+// of the program is looked at through a work copy in the data folder brought up to today's layout;
+// the snapshot itself is left as it was.
 std::shared_ptr<ReadOnlyCopy> openSnapshotCopy(const std::string& snapshotsDir, const std::string& name,
-                                               std::optional<int> utcOffsetMinutes);
+                                               std::optional<int> utcOffsetMinutes,
+                                               const std::string& dataDir);
 
 // Restores the accepted upload into a new work store in the data folder and opens that store:
 // "backup file <file name>". The upload is checked as a restore checks it.

@@ -2,6 +2,7 @@
 #include "api/photo_route.h"
 #include "store/backup_jobs.h"
 #include "store/snapshots.h"
+#include "store/statement.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,34 @@ TEST(ReadOnlyView, SnapshotsOpenByTheirListedNameAndExportAsBackupFiles) {
     EXPECT_EQ(file["stores"]["classes"][0]["name"], "Class 5");
     EXPECT_EQ(d.refusal("snapshotExportStart", {"nothing.sqlite"}),
               "There is no snapshot named nothing.sqlite");
+}
+
+// A snapshot kept from an earlier version of the program (a store and an index that came later are
+// missing) is looked at through a work copy brought up to today's layout: every store reads, the
+// snapshot keeps its bytes, and the work copy goes when the copy is closed.
+TEST(ReadOnlyView, ASnapshotOfAnEarlierVersionOpensBroughtUpToDateAndLeftAsItWas) {
+    Door d;
+    d.call("saveClass", {{{"name", "Class 5"}}});
+    const SnapshotEntry snap = takeSnapshot(d.engine.store(), d.engine.snapshotsDir(),
+                                            {kSnapshotDaily, "Daily", std::nullopt}, kSnapshotAt);
+    const fs::path file = fs::path(d.engine.snapshotsDir()) / snap.name;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+        for (const char* sql :
+             {"DROP TABLE \"receipts\"", "DROP INDEX \"marks.by_student\"", "PRAGMA user_version=5"})
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    const std::string kept = fileBytes(file);
+    d.call("openSnapshotReadOnly", {snap.name, 330});
+    EXPECT_EQ(d.call("dbGetAll", {"receipts"}), Json::array());
+    EXPECT_EQ(d.call("getMarksByStudent", {1}), Json::array());
+    EXPECT_EQ(d.classNames(), std::vector<std::string>{"Class 5"});
+    d.call("closeReadOnlyCopy");
+    EXPECT_EQ(fileBytes(file), kept);
+    EXPECT_FALSE(fs::exists(fs::path(d.engine.dataDir()) / "view-work") &&
+                 !fs::is_empty(fs::path(d.engine.dataDir()) / "view-work"));
 }
 
 // A backup file chosen by the clerk opens as a copy through the restore's upload: its records are
