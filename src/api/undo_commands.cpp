@@ -6,7 +6,13 @@ namespace sorvint {
 
 void registerUndoCommands(Dispatcher& d) {
     // lastAction() → null or {id, what, at, undoable, reason}; see last_action.h
-    d.addRead("lastAction", [](Engine& e, const Args&) { return lastAction(e.store(), e.snapshotsDir()); });
+    d.addRead("lastAction", [](Engine& e, const Args&) {
+        // A copy looked at carries the live file's kept action as it stood then; nothing in a copy
+        // can be undone, and the live one waits for the way back.
+        if (e.copy())
+            return Json(nullptr);
+        return lastAction(e.store(), e.snapshotsDir());
+    });
     // undoLastAction(id) → {what}; see last_action.h
     d.addWrite("undoLastAction", [](Engine& e, const Args& a) {
         // An undo may put back the whole school: writes that arrive meanwhile are refused, not queued.

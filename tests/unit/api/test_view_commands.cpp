@@ -167,6 +167,10 @@ TEST(ReadOnlyView, SnapshotsOpenByTheirListedNameAndExportAsBackupFiles) {
 TEST(ReadOnlyView, ASnapshotOfAnEarlierVersionOpensBroughtUpToDateAndLeftAsItWas) {
     Door d;
     d.call("saveClass", {{{"name", "Class 5"}}});
+    // An action the live records can undo, kept in the snapshot's file too: no undo is offered
+    // while the copy is looked at, and the live one comes back with the way back.
+    const std::int64_t gone = d.call("saveClass", {{{"name", "Class 4"}}});
+    d.call("deleteClassCascade", {gone});
     const SnapshotEntry snap = takeSnapshot(d.engine.store(), d.engine.snapshotsDir(),
                                             {kSnapshotDaily, "Daily", std::nullopt}, kSnapshotAt);
     const fs::path file = fs::path(d.engine.snapshotsDir()) / snap.name;
@@ -183,7 +187,9 @@ TEST(ReadOnlyView, ASnapshotOfAnEarlierVersionOpensBroughtUpToDateAndLeftAsItWas
     EXPECT_EQ(d.call("dbGetAll", {"receipts"}), Json::array());
     EXPECT_EQ(d.call("getMarksByStudent", {1}), Json::array());
     EXPECT_EQ(d.classNames(), std::vector<std::string>{"Class 5"});
+    EXPECT_EQ(d.call("lastAction"), nullptr);
     d.call("closeReadOnlyCopy");
+    EXPECT_EQ(d.call("lastAction")["what"], "Class 4 deleted");
     EXPECT_EQ(fileBytes(file), kept);
     EXPECT_FALSE(fs::exists(fs::path(d.engine.dataDir()) / "view-work") &&
                  !fs::is_empty(fs::path(d.engine.dataDir()) / "view-work"));
