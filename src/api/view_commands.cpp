@@ -1,4 +1,3 @@
-#include "../common/iso_moment.h"
 #include "../store/backup_file.h"
 #include "../store/backup_jobs.h"
 #include "../store/snapshots.h"
@@ -33,12 +32,9 @@ void registerViewCommands(Dispatcher& d) {
     // snapshotExportStart(name) → {jobId, stores}: the snapshot as a backup file of every group,
     // followed and fetched as backupExportStart's; see backup_jobs.h
     d.addRead("snapshotExportStart", [](Engine& e, const Args& a) {
-        const std::string name = a.text(0, "name");
-        const std::string path = snapshotPath(e.snapshotsDir(), name);
-        std::string at = isoMoment(e.now());
-        for (const auto& entry : listSnapshots(e.snapshotsDir()))
-            if (entry.name == name)
-                at = entry.at; // the file carries the moment of its records
+        const SnapshotEntry snapshot = listedSnapshot(e.snapshotsDir(), a.text(0, "name"));
+        const std::string path = snapshotPath(e.snapshotsDir(), snapshot);
+        const std::string at = snapshot.at; // the file carries the moment of its records
         std::vector<std::string> groups;
         for (const auto& g : backupGroups())
             groups.push_back(g.key);

@@ -121,4 +121,17 @@ std::string formatDate(const Json& value, int utcOffsetMinutes) {
     return formatDate(std::string_view(value.get_ref<const std::string&>()), utcOffsetMinutes);
 }
 
+std::string momentText(const std::string& iso, int utcOffsetMinutes) {
+    const auto millis = parseMomentMillis(iso, 0);
+    if (!millis)
+        return iso;
+    const long long local = *millis + utcOffsetMinutes * 60000LL;
+    const CalendarDay day = localDay(*millis, utcOffsetMinutes);
+    const long long minuteOfDay = ((local % 86400000LL + 86400000LL) % 86400000LL) / 60000LL;
+    char out[32];
+    std::snprintf(out, sizeof out, "%02d/%02d/%04d %02lld:%02lld", day.day, day.month, day.year,
+                  minuteOfDay / 60, minuteOfDay % 60);
+    return out;
+}
+
 } // namespace sorvint

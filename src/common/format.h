@@ -22,6 +22,10 @@ std::string formatRupee(double amount);
 std::string formatDate(const Json& value, int utcOffsetMinutes);
 std::string formatDate(std::string_view text, int utcOffsetMinutes);
 
+// A moment for the screen with its time: "16/12/2026 10:33", an ISO moment in the zone
+// utcOffsetMinutes east of UTC; a text that is not a moment shows as it stands.
+std::string momentText(const std::string& iso, int utcOffsetMinutes);
+
 // "Jan" .. "Dec" for 1..12.
 const char* monthAbbreviation(int month);
 

@@ -1,14 +1,11 @@
 #include "risky_steps.h"
 
-#include "../common/calendar.h"
 #include "../common/field_text.h"
+#include "../common/format.h"
 #include "../common/iso_moment.h"
 #include "restore.h"
 #include "snapshots.h"
 #include "undo_change.h"
-
-#include <cstdio>
-
 namespace sorvint {
 
 namespace {
@@ -35,11 +32,9 @@ ActionUndo resetAllDataKept(RecordStore& store, const std::string& snapshotsDir,
 
 ActionUndo restoreSnapshotKept(RecordStore& store, const std::string& snapshotsDir, const std::string& name,
                                int utcOffsetMinutes, Moment at) {
-    std::string when;
-    for (const auto& e : listSnapshots(snapshotsDir))
-        if (e.name == name)
-            when = momentText(e.at, utcOffsetMinutes);
-    const std::string path = snapshotPath(snapshotsDir, name); // refuses a name the list lacks
+    const SnapshotEntry copy = listedSnapshot(snapshotsDir, name); // refuses a name the list lacks
+    const std::string when = momentText(copy.at, utcOffsetMinutes);
+    const std::string path = snapshotPath(snapshotsDir, copy);
     const std::string before =
         snapshotBefore(store, snapshotsDir, "Before restoring the copy of " + when, at);
     ActionUndo undo;
@@ -92,19 +87,6 @@ ActionUndo keepDeletion(RecordStore& store, Deletion kind, std::int64_t id, cons
         return {};
     }
     return keepRecordsAction(store, what, isoMoment(at), change);
-}
-
-std::string momentText(const std::string& iso, int utcOffsetMinutes) {
-    const auto millis = parseMomentMillis(iso, 0);
-    if (!millis)
-        return iso;
-    const long long local = *millis + utcOffsetMinutes * 60000LL;
-    const CalendarDay day = localDay(*millis, utcOffsetMinutes);
-    const long long minuteOfDay = ((local % 86400000LL + 86400000LL) % 86400000LL) / 60000LL;
-    char out[32];
-    std::snprintf(out, sizeof out, "%02d/%02d/%04d %02lld:%02lld", day.day, day.month, day.year,
-                  minuteOfDay / 60, minuteOfDay % 60);
-    return out;
 }
 
 } // namespace sorvint

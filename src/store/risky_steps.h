@@ -39,7 +39,4 @@ enum class Deletion { Class, Subject, Activity, Student, Transport };
 ActionUndo keepDeletion(RecordStore& store, Deletion kind, std::int64_t id, const std::string& snapshotsDir,
                         Moment at, const std::function<void()>& change);
 
-// "16/12/2026 10:33": an ISO moment in the zone utcOffsetMinutes east of UTC.
-std::string momentText(const std::string& iso, int utcOffsetMinutes);
-
 } // namespace sorvint

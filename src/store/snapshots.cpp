@@ -210,11 +210,19 @@ std::vector<SnapshotEntry> listSnapshots(const std::string& dir) {
     return out;
 }
 
-std::string snapshotPath(const std::string& dir, const std::string& name) {
-    for (const auto& e : listSnapshots(dir))
+SnapshotEntry listedSnapshot(const std::string& dir, const std::string& name) {
+    for (auto& e : listSnapshots(dir))
         if (e.name == name)
-            return (fs::path(dir) / e.name).string();
+            return std::move(e);
     throw RefusedError("There is no snapshot named " + name);
+}
+
+std::string snapshotPath(const std::string& dir, const std::string& name) {
+    return snapshotPath(dir, listedSnapshot(dir, name));
+}
+
+std::string snapshotPath(const std::string& dir, const SnapshotEntry& listed) {
+    return (fs::path(dir) / listed.name).string();
 }
 
 void removeSnapshotWorkFiles(const std::string& dir) {

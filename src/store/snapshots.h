@@ -59,9 +59,14 @@ SnapshotEntry takeSnapshot(RecordStore& from, const std::string& dir, const Snap
 // out.
 std::vector<SnapshotEntry> listSnapshots(const std::string& dir);
 
+// The listed snapshot of that name; RefusedError for any name the folder does not list.
+SnapshotEntry listedSnapshot(const std::string& dir, const std::string& name);
+
 // The path of the listed snapshot of that name; RefusedError for any name the folder does not
 // list (a name from a request never reaches a path otherwise).
 std::string snapshotPath(const std::string& dir, const std::string& name);
+// The path of a snapshot listedSnapshot has found.
+std::string snapshotPath(const std::string& dir, const SnapshotEntry& listed);
 
 // Removes the work files a snapshot cut off (the program killed while writing it) left in `dir`:
 // for the start of the program, which owns the folder alone, before any snapshot is begun.

@@ -1,14 +1,13 @@
 #include "view_store.h"
 
-#include "../common/calendar.h"
 #include "../common/errors.h"
+#include "../common/format.h"
 #include "backup_jobs.h"
 #include "jobs.h"
 #include "schema.h"
 #include "snapshots.h"
 #include "statement.h"
 
-#include <cstdio>
 #include <filesystem>
 
 namespace sorvint {
@@ -23,19 +22,21 @@ fs::path viewWorkDir(const std::string& dataDir) {
     return fs::path(dataDir) / "view-work";
 }
 
-// "16/12/2026 10:33" of an ISO moment in the zone utcOffsetMinutes east of UTC.
-std::string localMomentText(const std::string& iso, int utcOffsetMinutes) {
-    auto millis = parseMomentMillis(iso, 0);
-    if (!millis)
-        return iso;
-    const long long minutes = (*millis >= 0 ? *millis : *millis - 59999) / 60000 + utcOffsetMinutes;
-    const long long dayNumber = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
-    const long long inDay = minutes - dayNumber * 1440;
-    const CalendarDay day = civilFromDays(dayNumber);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02lld:%02lld", day.day, day.month, day.year, inDay / 60,
-                  inDay % 60);
-    return text;
+// A new work store's path in the view's work folder ("backup-…", "snapshot-…"), the folder made.
+fs::path newWorkStore(const std::string& dataDir, const std::string& kind) {
+    const fs::path dir = viewWorkDir(dataDir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw StoreError("The work folder for a read-only copy cannot be made: " + ec.message());
+    return dir / (kind + "-" + newJobId() + ".sqlite");
+}
+
+// A work store that could not be made whole, with whatever SQLite left beside it.
+void removeWorkStore(const fs::path& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(path.string() + suffix, ignored);
 }
 
 } // namespace
@@ -108,21 +109,14 @@ bool olderLayout(const std::string& path) {
 
 // A copy of the snapshot in the view's work folder, brought up to today's layout.
 std::string upgradedWorkCopy(const std::string& snapshot, const std::string& dataDir) {
-    const fs::path dir = viewWorkDir(dataDir);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        throw StoreError("The work folder for a read-only copy cannot be made: " + ec.message());
-    const fs::path path = dir / ("snapshot-" + newJobId() + ".sqlite");
+    const fs::path path = newWorkStore(dataDir, "snapshot");
     try {
         // A snapshot is a closed file of its own, never the live one: a plain copy of it is whole.
         fs::copy_file(snapshot, path);
         RecordStore work(path.string()); // opening for writing upgrades it
         work.exec("PRAGMA journal_mode=DELETE");
     } catch (...) {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            fs::remove(path.string() + suffix, ignored);
+        removeWorkStore(path);
         throw;
     }
     return path.string();
@@ -133,12 +127,10 @@ std::string upgradedWorkCopy(const std::string& snapshot, const std::string& dat
 std::shared_ptr<ReadOnlyCopy> openSnapshotCopy(const std::string& snapshotsDir, const std::string& name,
                                                std::optional<int> utcOffsetMinutes,
                                                const std::string& dataDir) {
-    const std::string path = snapshotPath(snapshotsDir, name);
-    std::string label = "snapshot of " + name;
-    for (const auto& e : listSnapshots(snapshotsDir))
-        if (e.name == name)
-            label = "snapshot of " + localMomentText(e.at, utcOffsetMinutes.value_or(0)) +
-                    (utcOffsetMinutes ? "" : " UTC") + (e.why.empty() ? "" : ", " + e.why);
+    const SnapshotEntry e = listedSnapshot(snapshotsDir, name);
+    const std::string path = snapshotPath(snapshotsDir, e);
+    const std::string label = "snapshot of " + momentText(e.at, utcOffsetMinutes.value_or(0)) +
+                              (utcOffsetMinutes ? "" : " UTC") + (e.why.empty() ? "" : ", " + e.why);
     if (olderLayout(path))
         return std::make_shared<ReadOnlyCopy>(upgradedWorkCopy(path, dataDir), label,
                                               ReadOnlyCopy::Kind::Snapshot, true);
@@ -147,17 +139,7 @@ std::shared_ptr<ReadOnlyCopy> openSnapshotCopy(const std::string& snapshotsDir, 
 
 std::shared_ptr<ReadOnlyCopy> openBackupCopy(BackupJobs& jobs, const std::string& uploadId,
                                              const std::string& dataDir) {
-    const fs::path dir = viewWorkDir(dataDir);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        throw StoreError("The work folder for a read-only copy cannot be made: " + ec.message());
-    const fs::path path = dir / ("backup-" + newJobId() + ".sqlite");
-    auto removeWork = [&] {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            fs::remove(path.string() + suffix, ignored);
-    };
+    const fs::path path = newWorkStore(dataDir, "backup");
     std::string fileName;
     try {
         RecordStore work(path.string());
@@ -167,7 +149,7 @@ std::shared_ptr<ReadOnlyCopy> openBackupCopy(BackupJobs& jobs, const std::string
         work.exec("PRAGMA synchronous=OFF");
         fileName = jobs.restoreUploadInto(uploadId, work);
     } catch (...) {
-        removeWork();
+        removeWorkStore(path);
         throw;
     }
     return std::make_shared<ReadOnlyCopy>(path.string(), "backup file " + fileName,
